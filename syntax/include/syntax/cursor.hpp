@@ -1,0 +1,127 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "syntax/error.hpp"
+#include "tokens/token.hpp"
+
+namespace syntax {
+
+using tokens::Delimiter;
+using tokens::Group;
+using tokens::Ident;
+using tokens::Literal;
+using tokens::Punct;
+using tokens::Spacing;
+using tokens::TokenTree;
+
+// A read position in one token sequence (the content of one group, or the
+// whole macro input). Copying a cursor is cheap and gives an independent
+// fork: it never copies tokens.
+//
+// Invisible (none-delimited) groups are looked through: their content reads
+// as if it stood in place of the group, the way rustc's own parser treats
+// them.
+//
+// At the end of the sequence, `error` prefixes "unexpected end of input, "
+// and points at the end span: the group's closing delimiter, or the call site
+// for the whole macro input.
+class Cursor {
+public:
+    // A cursor over the whole macro input: end errors point at the call site.
+    static Cursor over_input(const TokenStream& stream);
+    // A cursor over a group's content: end errors point at its close span.
+    static Cursor over_group(const Group& group);
+    // A cursor over any sequence with the given end span.
+    Cursor(const TokenStream& stream, Span end_span);
+
+    bool at_end() const;
+    // The n-th token tree ahead (looking through invisible groups), or
+    // nullptr past the end.
+    const TokenTree* peek_tree(std::size_t n = 0) const;
+    bool peek_punct(char c, std::size_t n = 0) const;
+    // The next tokens spell `p` (one or more punctuation characters, each but
+    // the last joint to the next).
+    bool peek_puncts(std::string_view p) const;
+    bool peek_ident(std::size_t n = 0) const;  // any identifier, keywords included
+    bool peek_keyword(std::string_view kw, std::size_t n = 0) const;  // a non-raw ident
+    bool peek_group(Delimiter d, std::size_t n = 0) const;
+    bool peek_literal(std::size_t n = 0) const;
+
+    // Consumes and returns the next token tree. Precondition: !at_end().
+    const TokenTree& next();
+    // Consumes the next tree if there is one; nullptr at the end.
+    const TokenTree* try_next();
+
+    // An independent copy that reads ahead while this cursor stays put.
+    Cursor fork() const { return *this; }
+    // Moves this cursor to where `fork` (a fork of it) stands.
+    void advance_to(const Cursor& fork) { *this = fork; }
+
+    // The span of the next token (a group's opening delimiter), or the end span.
+    Span span() const;
+    Span end_span() const { return end_span_; }
+    bool end_is_call_site() const { return end_span_.is_call_site(); }
+
+    // A cursor error: at the next token, or at the end with the prefix
+    // "unexpected end of input, " at the end span.
+    Error error(std::string message) const;
+
+    // "expected `P`" at the next token or the end span, never prefixed; on
+    // success the spans of the characters of `p`, consumed.
+    Result<std::vector<Span>> parse_punct(std::string_view p);
+
+    // Position comparison within one sequence (forks of one cursor).
+    friend bool operator==(const Cursor& a, const Cursor& b);
+    bool before_or_at(const Cursor& other) const;
+
+private:
+    struct Frame {
+        const std::vector<TokenTree>* trees = nullptr;
+        std::size_t index = 0;
+    };
+    // Invisible groups nest rarely; deeper ones than this read as one tree.
+    static constexpr std::size_t kMaxFrames = 8;
+
+    void normalize();
+    void skip_one();
+
+    std::array<Frame, kMaxFrames> frames_{};
+    std::size_t depth_ = 1;
+    Span end_span_;
+};
+
+// The token trees from `begin` up to, not including, `end` (a later fork of
+// the same cursor). `begin` after `end` is a fault of the calling code: a
+// FatalError "assertion failed: begin <= end".
+TokenStream tokens_between(const Cursor& begin, const Cursor& end);
+
+// Bounds the recursion of every recursive parse rule. Each rule that can
+// nest (a group inside a value, a type inside a type, a unary operator...)
+// holds a guard for its duration; past kMaxNesting levels the guard fails with
+// "nesting level exceeded maximum of 128" at the cursor's next token (at the
+// group that crosses the limit), so no input can overflow the stack. The
+// count is per thread: each expansion runs on one thread and the guards
+// unwind to zero when it returns.
+class RecursionGuard {
+public:
+    static constexpr int kMaxNesting = 128;
+    static Result<RecursionGuard> enter(const Cursor& at);
+    RecursionGuard(RecursionGuard&& other) noexcept : active_(other.active_) {
+        other.active_ = false;
+    }
+    RecursionGuard(const RecursionGuard&) = delete;
+    RecursionGuard& operator=(const RecursionGuard&) = delete;
+    RecursionGuard& operator=(RecursionGuard&&) = delete;
+    ~RecursionGuard();
+
+private:
+    RecursionGuard() = default;
+    bool active_ = true;
+};
+
+}  // namespace syntax

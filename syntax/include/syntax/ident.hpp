@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string_view>
+
+#include "syntax/cursor.hpp"
+
+namespace syntax {
+
+// Strict and reserved keywords of Rust 2021, and `_`; an identifier rule
+// refuses them unless written raw.
+bool is_keyword(std::string_view text);
+
+// An identifier that is not a keyword. Errors: "expected identifier, found
+// keyword `K`", "expected identifier" (cursor errors).
+Result<Ident> parse_ident(Cursor& input);
+// Any identifier, keywords included.
+Result<Ident> parse_any_ident(Cursor& input);
+// The keyword `kw`: "expected `kw`" (a cursor error) otherwise.
+Result<Ident> parse_keyword(Cursor& input, std::string_view kw);
+
+}  // namespace syntax

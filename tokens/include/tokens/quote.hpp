@@ -1,0 +1,47 @@
+#pragma once
+
+// Quasi-quoting: generated code is written as a template that reads like
+// the Rust it produces, for example
+//
+//   quote(R"(impl #implgen #ecs::component::Component for #ident #tygen #where { #body })",
+//         {{"implgen", implgen}, {"ecs", ecs_path}, ...});
+//
+// `#name` is a hole filled by the hole of that name; `#[`, `#(`, `#!` and a
+// `#` followed by anything but an identifier are plain tokens. Tokens the
+// template writes carry the call site's span; interpolated tokens keep
+// theirs. Each distinct template text is lexed once per process.
+
+#include <initializer_list>
+#include <string_view>
+#include <utility>
+
+#include "tokens/token.hpp"
+
+namespace tokens {
+
+// One named value to interpolate. It owns its tokens; `quote` moves them
+// out, so a stream passed by value is never copied.
+struct Hole {
+    std::string_view name;
+    mutable TokenStream value;
+
+    Hole(std::string_view n, TokenStream v) : name(n), value(std::move(v)) {}
+    Hole(std::string_view n, TokenTree v) : name(n) { value.push(std::move(v)); }
+    Hole(std::string_view n, Ident v) : name(n) { value.push(std::move(v)); }
+    Hole(std::string_view n, Literal v) : name(n) { value.push(std::move(v)); }
+    Hole(std::string_view n, Punct v) : name(n) { value.push(v); }
+    Hole(std::string_view n, Group v) : name(n) { value.push(std::move(v)); }
+    template <ToTokens T>
+    Hole(std::string_view n, const T& v) : name(n) {
+        v.to_tokens(value);
+    }
+};
+
+// Fills the template. A hole the template names but `holes` lacks, or a
+// template that does not lex, is a FatalError (a fault of this code, never of
+// the user's input). A hole used twice is copied for its second use.
+TokenStream quote(std::string_view tmpl, std::initializer_list<Hole> holes = {});
+// The same, appending to `out`.
+void quote_into(TokenStream& out, std::string_view tmpl, std::initializer_list<Hole> holes = {});
+
+}  // namespace tokens

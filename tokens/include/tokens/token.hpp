@@ -1,0 +1,199 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "tokens/span.hpp"
+
+namespace tokens {
+
+enum class Delimiter : std::uint8_t { Parenthesis, Brace, Bracket, None };
+enum class Spacing : std::uint8_t { Alone, Joint };
+
+// An identifier or keyword. `text` never holds the `r#` of a raw identifier;
+// `raw` says it was written.
+struct Ident {
+    std::string text;
+    bool raw = false;
+    Span span;
+
+    Ident() = default;
+    Ident(std::string text_, Span span_, bool raw_ = false)
+        : text(std::move(text_)), raw(raw_), span(span_) {}
+
+    // The text as written: `r#type` for a raw identifier.
+    std::string written() const { return raw ? "r#" + text : text; }
+    friend bool operator==(const Ident& a, const Ident& b) {
+        return a.text == b.text && a.raw == b.raw;
+    }
+};
+
+// One punctuation character. `Joint` means the next character follows
+// without white space and belongs to the same operator (`-` of `->`).
+struct Punct {
+    char ch = 0;
+    Spacing spacing = Spacing::Alone;
+    Span span;
+};
+
+enum class LiteralKind : std::uint8_t {
+    Integer,
+    Float,
+    Char,
+    Byte,
+    Str,
+    ByteStr,
+    CStr,
+    RawStr,
+    RawByteStr,
+    RawCStr,
+};
+
+// A literal as written in the source (`1u8`, `"a\n"`, `r#"x"#`, `-1` for a
+// negative literal the bridge or parser made). Kind and suffix are derived
+// from the text on demand.
+struct Literal {
+    std::string text;
+    Span span;
+
+    Literal() = default;
+    Literal(std::string text_, Span span_) : text(std::move(text_)), span(span_) {}
+
+    LiteralKind kind() const;
+    std::string_view suffix() const;  // "" when there is none
+    // The value of a string literal of any kind, escapes processed; false when
+    // this is not a (raw) string literal.
+    bool string_value(std::string& out) const;
+};
+
+class TokenTree;
+struct Group;
+
+// A sequence of token trees. Owned trees nest through Group; destruction is
+// iterative so that deeply nested input cannot overflow the stack.
+class TokenStream {
+public:
+    using iterator = std::vector<TokenTree>::iterator;
+    using const_iterator = std::vector<TokenTree>::const_iterator;
+
+    TokenStream() = default;
+    TokenStream(TokenStream&&) noexcept = default;
+    TokenStream& operator=(TokenStream&& other) noexcept;
+    TokenStream(const TokenStream& other);
+    TokenStream& operator=(const TokenStream& other);
+    ~TokenStream();
+
+    bool empty() const { return trees_.empty(); }
+    std::size_t size() const { return trees_.size(); }
+    const TokenTree& operator[](std::size_t i) const { return trees_[i]; }
+    TokenTree& operator[](std::size_t i) { return trees_[i]; }
+    const_iterator begin() const { return trees_.begin(); }
+    const_iterator end() const { return trees_.end(); }
+    iterator begin() { return trees_.begin(); }
+    iterator end() { return trees_.end(); }
+    const TokenTree& back() const { return trees_.back(); }
+
+    void reserve(std::size_t n) { trees_.reserve(n); }
+    void push(TokenTree tree);
+    void push(Ident ident);
+    void push(Punct punct);
+    void push(Literal literal);
+    void push(Group group);
+    // Appends every tree of `other`, moving them.
+    void append(TokenStream&& other);
+    void append(const TokenStream& other);
+    // Appends `::` as two puncts (the first joint), both at `span`.
+    void push_colon2(Span span = Span::call_site());
+    void clear();
+
+    // Total number of tokens, counting each group as its two delimiters plus
+    // its content; for benchmarks and tests.
+    std::size_t token_count() const;
+
+    std::vector<TokenTree>& trees() { return trees_; }
+    const std::vector<TokenTree>& trees() const { return trees_; }
+
+private:
+    std::vector<TokenTree> trees_;
+};
+
+struct Group {
+    Delimiter delimiter = Delimiter::Parenthesis;
+    TokenStream stream;
+    Span open;   // the opening delimiter
+    Span close;  // the closing delimiter
+    Span whole;  // from the opening to the closing delimiter
+
+    Group() = default;
+    Group(Delimiter d, TokenStream s, Span open_, Span close_, Span whole_)
+        : delimiter(d), stream(std::move(s)), open(open_), close(close_), whole(whole_) {}
+    // A group whose three spans are one.
+    Group(Delimiter d, TokenStream s, Span span = Span::call_site())
+        : delimiter(d), stream(std::move(s)), open(span), close(span), whole(span) {}
+};
+
+class TokenTree {
+public:
+    using Variant = std::variant<Ident, Punct, Literal, Group>;
+
+    TokenTree(Ident v) : v_(std::move(v)) {}
+    TokenTree(Punct v) : v_(v) {}
+    TokenTree(Literal v) : v_(std::move(v)) {}
+    TokenTree(Group v) : v_(std::move(v)) {}
+
+    bool is_ident() const { return std::holds_alternative<Ident>(v_); }
+    bool is_punct() const { return std::holds_alternative<Punct>(v_); }
+    bool is_literal() const { return std::holds_alternative<Literal>(v_); }
+    bool is_group() const { return std::holds_alternative<Group>(v_); }
+    bool is_punct(char c) const { return is_punct() && punct().ch == c; }
+    bool is_ident(std::string_view text) const {
+        return is_ident() && !ident().raw && ident().text == text;
+    }
+    bool is_group(Delimiter d) const { return is_group() && group().delimiter == d; }
+
+    const Ident& ident() const { return std::get<Ident>(v_); }
+    const Punct& punct() const { return std::get<Punct>(v_); }
+    const Literal& literal() const { return std::get<Literal>(v_); }
+    const Group& group() const { return std::get<Group>(v_); }
+    Ident& ident() { return std::get<Ident>(v_); }
+    Punct& punct() { return std::get<Punct>(v_); }
+    Literal& literal() { return std::get<Literal>(v_); }
+    Group& group() { return std::get<Group>(v_); }
+
+    // The tree's span; for a group its whole span.
+    Span span() const;
+    // The span an error at this tree points at; for a group its opening delimiter.
+    Span start_span() const;
+    void set_span(Span span);
+
+    const Variant& variant() const { return v_; }
+    Variant& variant() { return v_; }
+
+private:
+    Variant v_;
+};
+
+inline void TokenStream::push(TokenTree tree) { trees_.push_back(std::move(tree)); }
+inline void TokenStream::push(Ident ident) { trees_.emplace_back(std::move(ident)); }
+inline void TokenStream::push(Punct punct) { trees_.emplace_back(punct); }
+inline void TokenStream::push(Literal literal) { trees_.emplace_back(std::move(literal)); }
+inline void TokenStream::push(Group group) { trees_.emplace_back(std::move(group)); }
+
+// Anything that writes itself into a token stream (paths, types, ... of the
+// syntax library) models this; the quasi-quoter interpolates such values.
+template <class T>
+concept ToTokens = requires(const T& value, TokenStream& out) { value.to_tokens(out); };
+
+template <ToTokens T>
+TokenStream to_token_stream(const T& value) {
+    TokenStream out;
+    value.to_tokens(out);
+    return out;
+}
+
+}  // namespace tokens

@@ -1,0 +1,60 @@
+#pragma once
+
+// The bridge's wire format: a token stream as one flat array of fixed-size
+// records plus one text buffer, so that a whole stream crosses the C ABI in
+// one call each way. Groups are an Open record, their content, and a Close
+// record; nothing is nested, so neither side recurses.
+//
+// Spans travel as 32-bit handles: 0 is the call site, N >= 1 is entry N of
+// the span table the Rust side keeps for the expansion. Spans the C++ side
+// made itself (lexed templates and strings) go out as the call site.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tokens/token.hpp"
+
+namespace tokens::wire {
+
+enum class RecordKind : std::uint8_t {
+    Ident = 0,       // text = the identifier, without r#
+    RawIdent = 1,    // text = the identifier, without r#
+    PunctAlone = 2,  // text_offset = the character
+    PunctJoint = 3,  // text_offset = the character
+    Literal = 4,     // text = the literal as written
+    GroupOpen = 5,   // delimiter; span = whole, text_offset = open span, text_len = close span
+    GroupClose = 6,
+};
+
+enum class WireDelimiter : std::uint8_t { Parenthesis = 0, Brace = 1, Bracket = 2, None = 3 };
+
+struct Record {
+    std::uint8_t kind;
+    std::uint8_t delimiter;
+    std::uint16_t reserved;
+    std::uint32_t span;
+    std::uint32_t text_offset;
+    std::uint32_t text_len;
+};
+static_assert(sizeof(Record) == 16);
+
+struct Buffers {
+    std::vector<Record> records;
+    std::string text;
+};
+
+// Decodes a stream. Malformed input (unbalanced groups, text out of range,
+// unknown kinds) is a FatalError: only the bridge produces these buffers.
+TokenStream decode(std::span<const Record> records, std::string_view text);
+
+// Encodes a stream.
+Buffers encode(const TokenStream& stream);
+void encode_into(const TokenStream& stream, Buffers& out);
+
+std::uint32_t span_to_wire(Span span);
+Span span_from_wire(std::uint32_t handle);
+
+}  // namespace tokens::wire

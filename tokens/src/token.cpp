@@ -1,0 +1,178 @@
+#include "tokens/token.hpp"
+
+namespace tokens {
+
+std::string Span::debug_string() const {
+    switch (kind_) {
+        case Kind::CallSite:
+            return "call_site";
+        case Kind::Bridge:
+            return "bridge#" + std::to_string(a_);
+        case Kind::Lexed:
+            return std::to_string(a_) + ":" + std::to_string(b_);
+    }
+    return "?";
+}
+
+namespace {
+
+// Moves the content of every group below `trees` into a work list and frees
+// it level by level, so destruction depth stays constant.
+void tear_down(std::vector<TokenTree>& trees) {
+    std::vector<std::vector<TokenTree>> pending;
+    auto steal_groups = [&pending](std::vector<TokenTree>& level) {
+        for (TokenTree& tree : level) {
+            if (tree.is_group()) {
+                std::vector<TokenTree>& inner = tree.group().stream.trees();
+                if (!inner.empty()) {
+                    pending.push_back(std::move(inner));
+                    inner.clear();
+                }
+            }
+        }
+    };
+    steal_groups(trees);
+    while (!pending.empty()) {
+        std::vector<TokenTree> level = std::move(pending.back());
+        pending.pop_back();
+        steal_groups(level);
+        // `level` now holds only shallow trees and is freed here.
+    }
+}
+
+}  // namespace
+
+TokenStream::~TokenStream() {
+    if (!trees_.empty()) {
+        tear_down(trees_);
+    }
+}
+
+TokenStream& TokenStream::operator=(TokenStream&& other) noexcept {
+    if (this != &other) {
+        tear_down(trees_);
+        trees_ = std::move(other.trees_);
+        other.trees_.clear();
+    }
+    return *this;
+}
+
+// Copies are iterative too: a stack of (source level, destination level).
+TokenStream::TokenStream(const TokenStream& other) { append(other); }
+
+TokenStream& TokenStream::operator=(const TokenStream& other) {
+    if (this != &other) {
+        TokenStream copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+void TokenStream::append(TokenStream&& other) {
+    if (trees_.empty()) {
+        trees_ = std::move(other.trees_);
+    } else {
+        trees_.reserve(trees_.size() + other.trees_.size());
+        for (TokenTree& tree : other.trees_) {
+            trees_.push_back(std::move(tree));
+        }
+    }
+    other.trees_.clear();
+}
+
+void TokenStream::append(const TokenStream& other) {
+    struct Work {
+        const std::vector<TokenTree>* from;
+        std::vector<TokenTree>* to;
+    };
+    std::vector<Work> work{{&other.trees_, &trees_}};
+    while (!work.empty()) {
+        Work w = work.back();
+        work.pop_back();
+        w.to->reserve(w.to->size() + w.from->size());
+        for (const TokenTree& tree : *w.from) {
+            if (tree.is_group()) {
+                const Group& g = tree.group();
+                w.to->emplace_back(Group(g.delimiter, TokenStream(), g.open, g.close, g.whole));
+            } else {
+                w.to->push_back(std::visit(
+                    [](const auto& v) -> TokenTree {
+                        using V = std::decay_t<decltype(v)>;
+                        if constexpr (std::is_same_v<V, Group>) {
+                            return Group();  // not reached
+                        } else {
+                            return TokenTree(V(v));
+                        }
+                    },
+                    tree.variant()));
+            }
+        }
+        // Second pass: the destination vector no longer grows at this level,
+        // so pointers into it stay valid while the children are filled.
+        for (std::size_t i = 0; i < w.from->size(); ++i) {
+            if ((*w.from)[i].is_group()) {
+                std::size_t at = w.to->size() - w.from->size() + i;
+                work.push_back(Work{&(*w.from)[i].group().stream.trees(),
+                                    &(*w.to)[at].group().stream.trees()});
+            }
+        }
+    }
+}
+
+void TokenStream::push_colon2(Span span) {
+    push(Punct{':', Spacing::Joint, span});
+    push(Punct{':', Spacing::Alone, span});
+}
+
+void TokenStream::clear() {
+    tear_down(trees_);
+    trees_.clear();
+}
+
+std::size_t TokenStream::token_count() const {
+    std::size_t count = 0;
+    std::vector<const std::vector<TokenTree>*> work{&trees_};
+    while (!work.empty()) {
+        const std::vector<TokenTree>* level = work.back();
+        work.pop_back();
+        for (const TokenTree& tree : *level) {
+            if (tree.is_group()) {
+                count += 2;
+                work.push_back(&tree.group().stream.trees());
+            } else {
+                count += 1;
+            }
+        }
+    }
+    return count;
+}
+
+Span TokenTree::span() const {
+    return std::visit(
+        [](const auto& v) -> Span {
+            using V = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<V, Group>) {
+                return v.whole;
+            } else {
+                return v.span;
+            }
+        },
+        v_);
+}
+
+Span TokenTree::start_span() const { return is_group() ? group().open : span(); }
+
+void TokenTree::set_span(Span span) {
+    std::visit(
+        [span](auto& v) {
+            using V = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<V, Group>) {
+                v.open = v.close = v.whole = span;
+            } else {
+                v.span = span;
+            }
+        },
+        v_);
+}
+
+}  // namespace tokens
