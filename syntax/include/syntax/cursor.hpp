@@ -31,7 +31,7 @@ using tokens::TokenTree;
 // and points at the end span: the group's closing delimiter, or the call site
 // for the whole macro input.
 class Cursor {
-public:
+  public:
     // A cursor over the whole macro input: end errors point at the call site.
     static Cursor over_input(const TokenStream& stream);
     // A cursor over a group's content: end errors point at its close span.
@@ -79,7 +79,9 @@ public:
     friend bool operator==(const Cursor& a, const Cursor& b);
     bool before_or_at(const Cursor& other) const;
 
-private:
+  private:
+    friend TokenStream tokens_between(const Cursor& begin, const Cursor& end);
+
     struct Frame {
         const std::vector<TokenTree>* trees = nullptr;
         std::size_t index = 0;
@@ -108,7 +110,7 @@ TokenStream tokens_between(const Cursor& begin, const Cursor& end);
 // count is per thread: each expansion runs on one thread and the guards
 // unwind to zero when it returns.
 class RecursionGuard {
-public:
+  public:
     static constexpr int kMaxNesting = 128;
     static Result<RecursionGuard> enter(const Cursor& at);
     RecursionGuard(RecursionGuard&& other) noexcept : active_(other.active_) {
@@ -119,7 +121,7 @@ public:
     RecursionGuard& operator=(RecursionGuard&&) = delete;
     ~RecursionGuard();
 
-private:
+  private:
     RecursionGuard() = default;
     bool active_ = true;
 };

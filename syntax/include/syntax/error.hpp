@@ -23,7 +23,7 @@ struct ErrorMessage {
 // A compile error in the user's input: one or more messages. Parse and
 // generation failures are values of this type, never exceptions.
 class Error {
-public:
+  public:
     Error(Span span, std::string message);
     Error(Span start, Span end, std::string message);
     // An error spanning the tokens of `tokens` (first to last); at the call
@@ -44,7 +44,7 @@ public:
     void to_tokens(TokenStream& out) const;
     TokenStream to_compile_error() const;
 
-private:
+  private:
     std::vector<ErrorMessage> messages_;
 };
 
@@ -55,20 +55,20 @@ using Result = std::expected<T, Error>;
 
 // Propagates an error: `Path p = TRY(Path::parse(input));`. The operand is a
 // Result<T>; on failure the enclosing function returns its error.
-#define TRY(...)                                                     \
-    ({                                                               \
-        auto&& try_result_ = (__VA_ARGS__);                          \
-        if (!try_result_) {                                          \
-            return std::unexpected(std::move(try_result_).error());  \
-        }                                                            \
-        std::move(*try_result_);                                     \
+#define TRY(...)                                                    \
+    ({                                                              \
+        auto&& try_result_ = (__VA_ARGS__);                         \
+        if (!try_result_) {                                         \
+            return std::unexpected(std::move(try_result_).error()); \
+        }                                                           \
+        std::move(*try_result_);                                    \
     })
 
 // The same for a Result<void> operand.
-#define TRY_VOID(...)                                                \
-    do {                                                             \
-        auto&& try_result_ = (__VA_ARGS__);                          \
-        if (!try_result_) {                                          \
-            return std::unexpected(std::move(try_result_).error());  \
-        }                                                            \
+#define TRY_VOID(...)                                               \
+    do {                                                            \
+        auto&& try_result_ = (__VA_ARGS__);                         \
+        if (!try_result_) {                                         \
+            return std::unexpected(std::move(try_result_).error()); \
+        }                                                           \
     } while (0)

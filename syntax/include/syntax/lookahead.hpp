@@ -13,20 +13,20 @@ namespace syntax {
 // cursor error, so prefixed at the end of input). With nothing tried it is
 // "unexpected token" / "unexpected end of input".
 class Lookahead {
-public:
+  public:
     explicit Lookahead(const Cursor& cursor) : cursor_(&cursor) {}
 
-    bool peek_punct(std::string_view p);          // shown as `p`
-    bool peek_keyword(std::string_view kw);       // shown as `kw`
-    bool peek_ident();                            // shown as identifier
-    bool peek_literal();                          // shown as literal
-    bool peek_group(Delimiter d);                 // parentheses, curly braces, square brackets
+    bool peek_punct(std::string_view p);     // shown as `p`
+    bool peek_keyword(std::string_view kw);  // shown as `kw`
+    bool peek_ident();                       // shown as identifier
+    bool peek_literal();                     // shown as literal
+    bool peek_group(Delimiter d);            // parentheses, curly braces, square brackets
     // Any test of the caller's own, shown as `display`.
     bool peek(bool matches, std::string display);
 
     Error error() const;
 
-private:
+  private:
     const Cursor* cursor_;
     std::vector<std::string> tried_;
 };

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <initializer_list>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -41,6 +43,12 @@ struct Path {
     static Result<Path> parse(Cursor& input);
     // A path of identifiers only (attribute paths, `pub(in path)`).
     static Result<Path> parse_mod_style(Cursor& input);
+    // A path in a type or a bound: as `parse`, and a segment may take the
+    // parenthesized arguments of `Fn(A) -> B`.
+    static Result<Path> parse_in_type(Cursor& input);
+    // A path in an expression: generic arguments only as `f::<T>`, so that
+    // `a < b` stays a comparison.
+    static Result<Path> parse_in_expr(Cursor& input);
 
     // One segment without arguments and without a leading `::`.
     bool is_ident() const;
