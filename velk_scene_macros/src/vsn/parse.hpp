@@ -1,0 +1,119 @@
+#pragma once
+
+// The scene notation's parser: the shared token readers and separators, and
+// the entry point that parses a whole macro input. The grammar rules are the
+// `parse` operations of the nodes in types.hpp (vsn/parse/*.cpp).
+//
+// Every reader consumes exactly what it reads and returns its value or a
+// spanned error; none of them throws (tokens_between's internal check aside).
+
+#include <array>
+#include <optional>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "syntax/cursor.hpp"
+#include "syntax/error.hpp"
+#include "syntax/path.hpp"
+#include "vsn/types.hpp"
+
+namespace vsn {
+
+using syntax::tokens_between;
+using tokens::Delimiter;
+using tokens::Group;
+using tokens::TokenTree;
+
+// One token tree that must be a group delimited by `delimiter`; returns a
+// stream holding that group, delimiters included. Errors (cursor errors):
+// "expected token tree" at the end, "Expected Parenthesis" (or Brace,
+// Bracket, None) after a tree of another kind was consumed.
+Result<TokenStream> group_tokens(Cursor& input, Delimiter delimiter);
+
+// The inner tokens of the next `{ }`, `[ ]` or `( )` group, unexamined.
+// Errors (cursor errors): "expected curly braces", "expected square
+// brackets", "expected parentheses".
+Result<TokenStream> braced_tokens(Cursor& input);
+Result<TokenStream> bracketed_tokens(Cursor& input);
+Result<TokenStream> parenthesized_tokens(Cursor& input);
+
+// Splits the next `( )` group at its top-level commas without parsing the
+// pieces. A comma splits only outside closure bars and at angle depth 0;
+// every `<` and `>` counts (also those of `->`, `>=`, `a < b`), each `|`
+// flips the closure state. An empty last piece is dropped; other empty
+// pieces are kept.
+Result<std::vector<TokenStream>> parse_tuple_loose(Cursor& input);
+
+// A closure with a block body, `|params| { body }` or `|params| -> Path {
+// body }`, as written.
+Result<TokenStream> parse_closure_loose(Cursor& input);
+
+// A chain of `.member` and `.method(args)` links, as written; empty when no
+// `.` follows.
+Result<TokenStream> parse_extended_dot_expression(Cursor& input);
+
+// Removes the path's last segment (its generic arguments dropped) and the
+// `::` before it; returns the segment's identifier, or nothing for a path
+// without segments.
+std::optional<Ident> take_last_path_ident(Path& path);
+
+// `--`, the separator of the entities of a scene list.
+struct TwoMinus {
+    std::array<Span, 2> spans;
+
+    // A `-` joint to a second `-`; whatever follows does not matter.
+    static bool peek(const Cursor& input);
+    // Error: "expected `--`" (a punctuation error).
+    static Result<TwoMinus> parse(Cursor& input);
+};
+
+// A scene-list separator, `,` or `--`. A caller that needs a comma's span
+// takes it from the cursor before parsing the separator.
+struct CommaOrTwoMinus {
+    // Error: "Expected ',' or '--'" (a cursor error).
+    static Result<CommaOrTwoMinus> parse(Cursor& input);
+};
+
+// `#Name`: the identifier of a named-entity reference (the `#` is not kept).
+struct EntityNameIdent {
+    Ident ident;
+
+    static Result<EntityNameIdent> parse(Cursor& input);
+};
+
+// The comma-separated elements of a group's content: `a, b`, `a, b,` and
+// also `a b, c` (an element right after another is read without a comma once,
+// then a comma is required). Errors: the element parser's, and "expected `,`"
+// (a punctuation error).
+template <class Parse>
+auto parse_comma_list(Cursor& input, Parse&& parse_element)
+    -> Result<std::vector<typename std::invoke_result_t<Parse&, Cursor&>::value_type>> {
+    std::vector<typename std::invoke_result_t<Parse&, Cursor&>::value_type> elements;
+    while (!input.at_end()) {
+        elements.push_back(TRY(parse_element(input)));
+        if (input.at_end()) {
+            break;
+        }
+        if (!input.peek_punct(',')) {
+            elements.push_back(TRY(parse_element(input)));
+        }
+        TRY_VOID(input.parse_punct(","));
+    }
+    return elements;
+}
+
+// Parses the whole of a macro input as the root `Root` (VsnRoot or
+// VsnListRoot); a token left over after the root is the error "unexpected
+// token" at that token. End-of-input errors point at the call site.
+template <class Root>
+Result<Root> parse_whole(const TokenStream& input) {
+    Cursor cursor = Cursor::over_input(input);
+    Root root = TRY(Root::parse(cursor));
+    if (!cursor.at_end()) {
+        return std::unexpected(Error(cursor.span(), "unexpected token"));
+    }
+    return root;
+}
+
+}  // namespace vsn

@@ -1,0 +1,207 @@
+// The small token readers the grammar rules share: whole groups, group
+// contents, a loose split of call arguments, loose closures, dot chains, and
+// the separators of scene lists.
+
+#include <cstdint>
+#include <string>
+
+#include "syntax/ident.hpp"
+#include "vsn/parse.hpp"
+
+namespace vsn {
+
+namespace {
+
+std::string_view delimiter_name(Delimiter delimiter) {
+    switch (delimiter) {
+        case Delimiter::Parenthesis:
+            return "Parenthesis";
+        case Delimiter::Brace:
+            return "Brace";
+        case Delimiter::Bracket:
+            return "Bracket";
+        case Delimiter::None:
+            break;
+    }
+    return "None";
+}
+
+Result<TokenStream> delimited_tokens(Cursor& input, Delimiter delimiter, const char* expected) {
+    if (!input.peek_group(delimiter)) {
+        return std::unexpected(input.error(expected));
+    }
+    return input.next().group().stream;
+}
+
+// A member after `.`: a named member is any identifier but a keyword (a raw
+// identifier is never one).
+bool peek_member_ident(const Cursor& input) {
+    const TokenTree* tree = input.peek_tree();
+    return tree && tree->is_ident() &&
+           (tree->ident().raw || !syntax::is_keyword(tree->ident().text));
+}
+
+}  // namespace
+
+Result<TokenStream> group_tokens(Cursor& input, Delimiter delimiter) {
+    const TokenTree* tree = input.try_next();
+    if (!tree) {
+        return std::unexpected(input.error("expected token tree"));
+    }
+    if (!tree->is_group(delimiter)) {
+        return std::unexpected(input.error("Expected " + std::string(delimiter_name(delimiter))));
+    }
+    TokenStream out;
+    out.push(*tree);
+    return out;
+}
+
+Result<TokenStream> braced_tokens(Cursor& input) {
+    return delimited_tokens(input, Delimiter::Brace, "expected curly braces");
+}
+
+Result<TokenStream> bracketed_tokens(Cursor& input) {
+    return delimited_tokens(input, Delimiter::Bracket, "expected square brackets");
+}
+
+Result<TokenStream> parenthesized_tokens(Cursor& input) {
+    return delimited_tokens(input, Delimiter::Parenthesis, "expected parentheses");
+}
+
+Result<std::vector<TokenStream>> parse_tuple_loose(Cursor& input) {
+    if (!input.peek_group(Delimiter::Parenthesis)) {
+        return std::unexpected(input.error("expected parentheses"));
+    }
+    const Group& group = input.next().group();
+
+    std::vector<TokenStream> pieces;
+    TokenStream current;
+    bool in_closure = false;
+    // Unbounded below on purpose: a stray `>` (of `->`, `=>`, `a > b`) makes
+    // later commas stop splitting, which keeps such arguments whole.
+    std::int64_t angle_depth = 0;
+    // The group's own trees: nested groups, invisible ones included, stay
+    // single trees and are never looked into.
+    for (const TokenTree& tree : group.stream) {
+        if (tree.is_punct()) {
+            switch (tree.punct().ch) {
+                case ',':
+                    if (!in_closure && angle_depth == 0) {
+                        pieces.push_back(std::move(current));
+                        current = TokenStream();
+                        continue;
+                    }
+                    break;
+                case '<':
+                    ++angle_depth;
+                    break;
+                case '>':
+                    --angle_depth;
+                    break;
+                case '|':
+                    in_closure = !in_closure;
+                    break;
+                default:
+                    break;
+            }
+        }
+        current.push(tree);
+    }
+    if (!current.empty()) {
+        pieces.push_back(std::move(current));
+    }
+    return pieces;
+}
+
+Result<TokenStream> parse_closure_loose(Cursor& input) {
+    const Cursor begin = input.fork();
+    TRY_VOID(input.parse_punct("|"));
+    // The parameters, up to and including the closing bar.
+    while (const TokenTree* tree = input.try_next()) {
+        if (tree->is_punct('|')) {
+            break;
+        }
+    }
+    if (input.peek_group(Delimiter::Brace)) {
+        input.next();
+    } else {
+        TRY_VOID(input.parse_punct("->"));
+        TRY_VOID(Path::parse(input));
+        if (!input.peek_group(Delimiter::Brace)) {
+            return std::unexpected(input.error("expected `{`"));
+        }
+        input.next();
+    }
+    return tokens_between(begin, input);
+}
+
+Result<TokenStream> parse_extended_dot_expression(Cursor& input) {
+    const Cursor begin = input.fork();
+    while (input.peek_punct('.')) {
+        input.next();
+        if (peek_member_ident(input)) {
+            input.next();
+        } else if (input.peek_literal() &&
+                   input.peek_tree()->literal().kind() == tokens::LiteralKind::Integer) {
+            const tokens::Literal& index = input.peek_tree()->literal();
+            if (!index.suffix().empty()) {
+                return std::unexpected(Error(index.span, "expected unsuffixed integer"));
+            }
+            input.next();
+        } else {
+            return std::unexpected(input.error("expected identifier or integer"));
+        }
+        if (input.peek_group(Delimiter::Parenthesis)) {
+            TRY_VOID(parse_tuple_loose(input));
+        }
+    }
+    return tokens_between(begin, input);
+}
+
+std::optional<Ident> take_last_path_ident(Path& path) {
+    if (path.segments.empty()) {
+        return std::nullopt;
+    }
+    Ident ident = std::move(path.segments.back().ident);
+    path.segments.pop_back();
+    if (!path.separators.empty()) {
+        path.separators.pop_back();
+    }
+    return ident;
+}
+
+bool TwoMinus::peek(const Cursor& input) {
+    return input.peek_puncts("--");
+}
+
+Result<TwoMinus> TwoMinus::parse(Cursor& input) {
+    if (!peek(input)) {
+        // The punctuation error's placement, without consuming a `- -`.
+        Cursor probe = input.fork();
+        Result<std::vector<Span>> probed = probe.parse_punct("--");
+        return std::unexpected(probed ? Error(input.span(), "expected `--`") : probed.error());
+    }
+    std::vector<Span> spans = TRY(input.parse_punct("--"));
+    if (spans.size() != 2) {
+        return std::unexpected(Error(input.span(), "expected `--`"));
+    }
+    return TwoMinus{{spans[0], spans[1]}};
+}
+
+Result<CommaOrTwoMinus> CommaOrTwoMinus::parse(Cursor& input) {
+    if (input.peek_punct(',')) {
+        input.next();
+    } else if (TwoMinus::peek(input)) {
+        TRY_VOID(TwoMinus::parse(input));
+    } else {
+        return std::unexpected(input.error("Expected ',' or '--'"));
+    }
+    return CommaOrTwoMinus{};
+}
+
+Result<EntityNameIdent> EntityNameIdent::parse(Cursor& input) {
+    TRY_VOID(input.parse_punct("#"));
+    return EntityNameIdent{TRY(syntax::parse_ident(input))};
+}
+
+}  // namespace vsn

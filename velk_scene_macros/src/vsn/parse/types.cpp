@@ -1,0 +1,102 @@
+// Typed values and their fields: `Foo`, `Foo { a: 1, ..base }`,
+// `Foo(1, 2)`, `Enum::Variant { .. }`.
+
+#include "syntax/ident.hpp"
+#include "velk_macro_utils/path_type.hpp"
+#include "vsn/parse.hpp"
+
+namespace vsn {
+
+using velk_macro_utils::PathType;
+
+Result<VsnType> VsnType::parse(Cursor& input) {
+    syntax::RecursionGuard guard = TRY(syntax::RecursionGuard::enter(input));
+    Path path = TRY(Path::parse(input));
+    std::optional<Ident> enum_variant;
+    switch (PathType::new_(path)) {
+        case PathType::Type:
+            break;
+        case PathType::Enum:
+        case PathType::TypeConst:
+            enum_variant = take_last_path_ident(path);
+            break;
+        case PathType::Const:
+            return std::unexpected(
+                Error::spanned(tokens::to_token_stream(path),
+                               "Expected a path to a VSN type but encountered a path to a const."));
+        case PathType::TypeFunction:
+        case PathType::Function:
+            return std::unexpected(Error::spanned(
+                tokens::to_token_stream(path),
+                "Expected a path to a VSN type but encountered a path to a function."));
+    }
+    VsnFields fields = TRY(VsnFields::parse(input));
+    return VsnType{std::move(path), std::move(enum_variant), std::move(fields)};
+}
+
+Result<VsnFields> VsnFields::parse(Cursor& input) {
+    if (input.peek_group(Delimiter::Brace)) {
+        Cursor inner = Cursor::over_group(input.next().group());
+        std::vector<VsnNamedFieldOrStructUpdate> elements =
+            TRY(parse_comma_list(inner, VsnNamedFieldOrStructUpdate::parse));
+        Named named;
+        for (std::size_t i = 0; i < elements.size(); ++i) {
+            if (auto* field = std::get_if<VsnNamedField>(&elements[i].v)) {
+                named.fields.push_back(std::move(*field));
+            } else if (i + 1 == elements.size()) {
+                named.struct_update = std::move(std::get<VsnStructUpdate>(elements[i].v));
+            } else {
+                // The content has been read to its end: this reads as an
+                // end-of-input error at the closing brace.
+                return std::unexpected(inner.error("Struct update syntax must come after fields"));
+            }
+        }
+        return VsnFields{std::move(named)};
+    }
+    if (input.peek_group(Delimiter::Parenthesis)) {
+        Cursor inner = Cursor::over_group(input.next().group());
+        std::vector<VsnValue> values = TRY(parse_comma_list(inner, VsnValue::parse));
+        Tuple tuple;
+        tuple.fields.reserve(values.size());
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            tuple.fields.push_back(
+                VsnUnnamedField{static_cast<std::uint32_t>(i), Span::call_site(),
+                                std::make_unique<VsnValue>(std::move(values[i]))});
+        }
+        return VsnFields{std::move(tuple)};
+    }
+    return VsnFields{Empty{}};
+}
+
+Result<VsnNamedFieldOrStructUpdate> VsnNamedFieldOrStructUpdate::parse(Cursor& input) {
+    if (input.peek_punct('.') && input.peek_punct('.', 1)) {
+        return VsnNamedFieldOrStructUpdate{TRY(VsnStructUpdate::parse(input))};
+    }
+    return VsnNamedFieldOrStructUpdate{TRY(VsnNamedField::parse(input))};
+}
+
+Result<VsnStructUpdate> VsnStructUpdate::parse(Cursor& input) {
+    TRY_VOID(input.parse_punct("."));
+    TRY_VOID(input.parse_punct("."));
+    return VsnStructUpdate{std::make_unique<VsnValue>(TRY(VsnValue::parse(input)))};
+}
+
+Result<VsnNamedField> VsnNamedField::parse(Cursor& input) {
+    VsnNamedField field;
+    if (input.peek_punct('@')) {
+        input.next();
+        field.is_prop = true;
+    }
+    field.name = TRY(syntax::parse_ident(input));
+    if (!input.peek_punct(':')) {
+        field.is_shorthand = true;
+        return field;
+    }
+    input.next();
+    if (!input.at_end() && !input.peek_punct(',')) {
+        field.value = std::make_unique<VsnValue>(TRY(VsnValue::parse(input)));
+    }
+    return field;
+}
+
+}  // namespace vsn

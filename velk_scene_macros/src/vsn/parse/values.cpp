@@ -1,0 +1,182 @@
+// Values (field values, tuple elements, range ends) and call arguments. Only
+// a few value forms are read structurally; everything else is kept as the
+// user's tokens for the generator to emit unchanged.
+
+#include <algorithm>
+
+#include "syntax/ident.hpp"
+#include "syntax/lit.hpp"
+#include "velk_macro_utils/path_type.hpp"
+#include "vsn/parse.hpp"
+
+namespace vsn {
+
+using velk_macro_utils::PathType;
+
+namespace {
+
+constexpr const char* kInvalidValue =
+    "Unexpected input: Invalid VsnValue. This does not match any expected VSN value type.";
+
+bool peek_non_keyword_ident(const Cursor& input) {
+    const TokenTree* tree = input.peek_tree();
+    return tree && tree->is_ident() &&
+           (tree->ident().raw || !syntax::is_keyword(tree->ident().text));
+}
+
+// `const { .. }` and `unsafe { .. }`: the keyword and a new block, spanned at
+// the call site, around the block's inner tokens.
+Result<VsnValue> parse_keyword_block(Cursor& input) {
+    TokenStream tokens;
+    tokens.push(input.next());
+    tokens.push(Group(Delimiter::Brace, TRY(braced_tokens(input))));
+    return VsnValue{VsnValue::Expression{std::move(tokens)}};
+}
+
+// A call or macro call, `f(..)`, `a::f(..)`, `vec![..]`: the path, the `!`
+// and a new group of the same delimiter around the inner tokens.
+Result<VsnValue> parse_call(Cursor& input) {
+    TokenStream tokens = tokens::to_token_stream(TRY(Path::parse(input)));
+    if (input.peek_punct('!')) {
+        tokens.push(input.next());
+    }
+    for (Delimiter delimiter : {Delimiter::Parenthesis, Delimiter::Bracket, Delimiter::Brace}) {
+        if (input.peek_group(delimiter)) {
+            tokens.push(Group(delimiter, input.next().group().stream));
+            return VsnValue{VsnValue::Expression{std::move(tokens)}};
+        }
+    }
+    return std::unexpected(input.error("Unexpected input after function name"));
+}
+
+// A value that starts with an identifier: a variable, a typed value, a
+// constant path, or a call.
+Result<VsnValue> parse_path_value(Cursor& input) {
+    Cursor fork = input.fork();
+    Path path = TRY(Path::parse(fork));
+    if (path.segments.size() == 1 && (fork.at_end() || fork.peek_punct(','))) {
+        return VsnValue{VsnValue::IdentValue{TRY(syntax::parse_ident(input))}};
+    }
+    switch (PathType::new_(path)) {
+        case PathType::Type:
+        case PathType::Enum:
+        case PathType::TypeConst:
+            return VsnValue{VsnValue::Type{TRY(VsnType::parse(input))}};
+        case PathType::Const:
+            return VsnValue{VsnValue::Expression{tokens::to_token_stream(TRY(Path::parse(input)))}};
+        case PathType::TypeFunction:
+        case PathType::Function:
+            break;
+    }
+    return parse_call(input);
+}
+
+// One value without a trailing range.
+Result<VsnValue> parse_range_start(Cursor& input) {
+    if (input.peek_group(Delimiter::Brace)) {
+        return VsnValue{VsnValue::Expression{TRY(braced_tokens(input))}};
+    }
+    if ((input.peek_keyword("const") || input.peek_keyword("unsafe")) &&
+        input.peek_group(Delimiter::Brace, 1)) {
+        return parse_keyword_block(input);
+    }
+    if (input.peek_punct('|')) {
+        return VsnValue{VsnValue::Closure{TRY(parse_closure_loose(input))}};
+    }
+    if (peek_non_keyword_ident(input)) {
+        return parse_path_value(input);
+    }
+    if (syntax::Lit::peek(input)) {
+        return VsnValue{VsnValue::LitValue{TRY(syntax::Lit::parse(input))}};
+    }
+    if (input.peek_group(Delimiter::Parenthesis)) {
+        return VsnValue{VsnValue::Tuple{TRY(VsnTuple::parse(input))}};
+    }
+    if (input.peek_punct('#')) {
+        input.next();
+        return VsnValue{VsnValue::EntityRef{TRY(syntax::parse_ident(input))}};
+    }
+    return std::unexpected(input.error(kInvalidValue));
+}
+
+TokenStream rest_of(Cursor& input) {
+    const Cursor begin = input.fork();
+    while (input.try_next()) {
+    }
+    return tokens_between(begin, input);
+}
+
+}  // namespace
+
+Result<VsnValue> VsnValue::parse(Cursor& input) {
+    // Values nest through tuples, typed values and ranges: bound the depth.
+    syntax::RecursionGuard guard = TRY(syntax::RecursionGuard::enter(input));
+    VsnValue value = TRY(parse_range_start(input));
+    if (!(input.peek_punct('.') && input.peek_punct('.', 1))) {
+        return value;
+    }
+    input.next();
+    input.next();
+    Range range;
+    if (input.peek_punct('=')) {
+        input.next();
+        range.inclusive = true;
+    }
+    range.start = std::make_unique<VsnValue>(std::move(value));
+    range.end = std::make_unique<VsnValue>(TRY(VsnValue::parse(input)));
+    return VsnValue{std::move(range)};
+}
+
+Result<VsnTuple> VsnTuple::parse(Cursor& input) {
+    if (!input.peek_group(Delimiter::Parenthesis)) {
+        return std::unexpected(input.error("expected parentheses"));
+    }
+    Cursor inner = Cursor::over_group(input.next().group());
+    VsnTuple tuple;
+    while (!inner.at_end()) {
+        tuple.values.push_back(TRY(VsnValue::parse(inner)));
+    }
+    return tuple;
+}
+
+Result<VsnFnArgs> VsnFnArgs::parse(Cursor& input) {
+    // Leftover-token errors in a piece never stand at its end, but a cursor
+    // needs an end span: the argument group's closing parenthesis.
+    const TokenTree* group = input.peek_tree();
+    const Span close =
+        group && group->is_group(Delimiter::Parenthesis) ? group->group().close : input.span();
+    std::vector<TokenStream> pieces = TRY(parse_tuple_loose(input));
+    VsnFnArgs args;
+    args.args.reserve(pieces.size());
+    for (const TokenStream& piece : pieces) {
+        Cursor cursor(piece, close);
+        args.args.push_back(TRY(VsnFnArg::parse(cursor)));
+        if (!cursor.at_end()) {
+            return std::unexpected(Error(cursor.span(), "unexpected token"));
+        }
+    }
+    return args;
+}
+
+Result<VsnFnArg> VsnFnArg::parse(Cursor& input) {
+    if (input.peek_punct('#')) {
+        Cursor fork = input.fork();
+        if (Result<EntityNameIdent> name = EntityNameIdent::parse(fork)) {
+            input.advance_to(fork);
+            return VsnFnArg{EntityRef{std::move(name->ident)}};
+        }
+    } else if (input.peek_group(Delimiter::Bracket)) {
+        Cursor fork = input.fork();
+        Cursor inner = Cursor::over_group(fork.next().group());
+        Result<std::vector<VsnValue>> values = parse_comma_list(inner, VsnValue::parse);
+        if (values && fork.at_end() && std::ranges::all_of(*values, [](const VsnValue& value) {
+                return std::holds_alternative<VsnValue::EntityRef>(value.v);
+            })) {
+            input.advance_to(fork);
+            return VsnFnArg{EntityRefList{std::move(*values)}};
+        }
+    }
+    return VsnFnArg{Tokens{rest_of(input)}};
+}
+
+}  // namespace vsn
