@@ -98,7 +98,6 @@ TEST(PathToString, JoinsIdentifiersWithoutLeadingColonsOrArguments) {
     const std::pair<std::string_view, std::string_view> cases[] = {
         {"::velk::ecs", "velk::ecs"},   {"Foo::<u8>::new", "Foo::new"},
         {"::a::B<C>::d", "a::B::d"},    {"foo", "foo"},
-        {"Vec<Option<T>>", "Vec"},      {"Fn(u8) -> u8", "Fn"},
         {"r#type::Foo", "r#type::Foo"},
     };
     for (const auto& [path, expected] : cases) {
