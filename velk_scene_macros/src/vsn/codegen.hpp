@@ -1,0 +1,200 @@
+#pragma once
+
+// The generator of the velk scene notation: it turns a parsed `vsn!` or
+// `vsn_list!` into calls of the scene and ECS libraries.
+//
+// One VsnCodegenCtx serves a whole expansion, so every entity of one macro
+// call shares one table of entity names, one call counter and one sequence of
+// hoisted values. Problems found while generating never stop the expansion:
+// they are collected in the context and emitted as compile errors inside the
+// generated block, and deprecated input forms add warning blocks.
+
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "syntax/error.hpp"
+#include "tokens/span.hpp"
+#include "tokens/token.hpp"
+#include "vsn/types.hpp"
+
+namespace vsn {
+
+using tokens::CallSiteInfo;
+using tokens::Literal;
+
+// The entity names of one expansion. Indices are dense, start at 0 and follow
+// the order in which names are first met while generating; a reference met
+// before the entity it names gets the index that entity will carry.
+struct EntityRefs {
+    // Lookups only; never iterated, so its order cannot reach the output.
+    std::unordered_map<std::string, std::size_t> refs;
+    std::size_t next_index = 0;
+
+    // The index of `name`, entering it with the next free index if it is new.
+    std::size_t get(std::string name);
+};
+
+// Values lifted out of the generated scene into `let` statements that run
+// once, before the scene is built.
+struct HoistedExpressions {
+    std::vector<TokenStream> lets;
+    std::size_t next_index = 0;
+
+    // `_expr0`, `_expr1`, ... at the call site.
+    Ident next_ident();
+    // Queues `let _exprN = VALUE;` (VALUE rendered without context) and
+    // returns `_exprN`.
+    Ident hoist(const VsnValue& value);
+};
+
+// The generation context of one expansion.
+struct VsnCodegenCtx {
+    const Path& scene_path;
+    const Path& ecs_path;
+    // `("file", LINE usize, COLUMN usize)`, repeated by every entity reference.
+    TokenStream location;
+    EntityRefs& entity_refs;
+    HoistedExpressions& hoisted;
+    std::vector<Error> errors;
+    std::vector<TokenStream> warnings;
+    // The macro call as written, for the brace check; absent when the
+    // compiler gave no source text.
+    std::optional<std::string> source_text;
+
+    VsnCodegenCtx(const Path& scene, const Path& ecs, TokenStream location_, EntityRefs& refs,
+                  HoistedExpressions& hoisted_, std::optional<std::string> source_text_ = {});
+
+    // The name's text and its index in this call's name table.
+    std::pair<std::string, std::size_t> fixed_entity_ref(const Ident& ident);
+
+    // Warns when the macro was invoked with `( )` or `[ ]`: rustfmt may
+    // reformat the notation inside those. A call site whose text names
+    // neither macro prints "Unknown macro root! ..." to standard error.
+    void validate_macro_uses_braces();
+
+    // The two crate paths as tokens, rendered once per context.
+    const TokenStream& scene() const { return scene_tokens_; }
+    const TokenStream& ecs() const { return ecs_tokens_; }
+
+  private:
+    TokenStream scene_tokens_;
+    TokenStream ecs_tokens_;
+};
+
+// The tuple expression `("FILE", LINEusize, COLUMNusize)` of a call site.
+TokenStream location_tuple(const CallSiteInfo& call_site);
+
+// A string literal token holding `text`, escaped.
+Literal string_literal(std::string_view text, Span span = Span::call_site());
+
+// `{ #[allow(..)] fn NAME() { #[deprecated(note = NOTE)] const warning: () = ();
+// let _ = warning; } }`: using the deprecated constant makes rustc's deprecation
+// lint print `note` at `span`. NAME and NOTE carry the call site's span, every
+// other token `span`.
+TokenStream deprecation_warning(Span span, std::string_view name, std::string_view note);
+
+// Writes any number of parts as tuples of at most 11 elements, nesting in the
+// last element: one part stands alone, none give `()`.
+struct AutoNestTuple {
+    std::span<TokenStream> parts;  // moved out while rendering
+
+    void to_tokens(TokenStream& out) &&;
+};
+
+// The rendering of the two roots and of scene-list items; the node is
+// consumed.
+template <class T>
+concept VsnTokenStream = requires(T node, VsnCodegenCtx& ctx) {
+    { into_tokens(std::move(node), ctx) } -> std::same_as<TokenStream>;
+};
+
+// Whole outputs of `vsn!` and `vsn_list!`.
+TokenStream into_tokens(VsnRoot&& root, VsnCodegenCtx& ctx);
+TokenStream into_tokens(VsnListRoot&& root, VsnCodegenCtx& ctx);
+
+// --- Entities and entries ---
+
+// One entry rendered: statements for the entity's scene function, or a scene
+// of its own.
+struct EntryResult {
+    enum class Kind { Patch, Scene };
+    Kind kind;
+    TokenStream tokens;
+};
+
+// An entity: its parts (consecutive patches gathered into one scene
+// function) as nested tuples. A failure becomes a compile-error invocation.
+TokenStream into_tokens(Vsn&& vsn, VsnCodegenCtx& ctx);
+Result<TokenStream> try_into_tokens(Vsn&& vsn, VsnCodegenCtx& ctx);
+Result<EntryResult> try_to_tokens(VsnEntry&& entry, VsnCodegenCtx& ctx);
+
+// --- Included scenes, call arguments, scene lists ---
+
+Result<TokenStream> into_tokens(VsnScene&& scene, VsnCodegenCtx& ctx);
+Result<TokenStream> into_tokens(VsnSceneFn&& function, VsnCodegenCtx& ctx);
+// `(A, B, ...)`, parentheses included.
+Result<TokenStream> into_tokens(VsnFnArgs&& args, VsnCodegenCtx& ctx);
+Result<TokenStream> into_tokens(VsnFnArg&& arg, VsnCodegenCtx& ctx);
+// The items as nested tuples; queues one warning per comma separator.
+TokenStream into_tokens(VsnSceneListItems&& items, VsnCodegenCtx& ctx);
+
+// --- Typed values, literal form ---
+
+// An enum variant (or associated constant) built whole. With `resolve` the
+// variant is named on the type's template through the scene library.
+Result<TokenStream> enum_tokens(const VsnType& type, VsnCodegenCtx& ctx, bool resolve);
+Result<TokenStream> init_tokens(const VsnType& type, VsnCodegenCtx& ctx);
+Result<TokenStream> struct_init_tokens(const VsnType& type, VsnCodegenCtx& ctx);
+Result<TokenStream> to_init_tokens(const VsnNamedField& field, VsnCodegenCtx& ctx);
+Result<TokenStream> to_init_tokens(const VsnUnnamedField& field, VsnCodegenCtx& ctx);
+// `..BASE`, the base rendered without context.
+void to_tokens(const VsnStructUpdate& update, TokenStream& out);
+
+// --- Typed values, patch form ---
+
+// One member of a member path: a named field or a positional index.
+struct Member {
+    std::variant<Ident, std::uint32_t> v;
+    Span span;  // of a positional index
+
+    static Member named(Ident ident) { return Member{std::move(ident), Span::call_site()}; }
+    static Member index(std::uint32_t i, Span span) { return Member{i, span}; }
+};
+using MemberPath = std::vector<Member>;
+
+// Assignment statements that set the written fields of an existing value
+// under `member_path`. `is_root` leaves out the touch statement;
+// `props_pass` writes only prop fields (under `__props`), otherwise only the
+// others; `allow_props` passes prop fields over silently in the other pass.
+Result<std::vector<TokenStream>> patch_tokens(const VsnType& type, VsnCodegenCtx& ctx,
+                                              const MemberPath& member_path, bool is_root,
+                                              bool props_pass, bool allow_props);
+Result<std::vector<TokenStream>> struct_patch_tokens(const VsnType& type, VsnCodegenCtx& ctx,
+                                                     const MemberPath& member_path, bool is_root,
+                                                     bool props_pass, bool allow_props);
+Result<TokenStream> to_patch_tokens(const VsnNamedField& field, VsnCodegenCtx& ctx,
+                                    const MemberPath& member_path);
+Result<TokenStream> to_patch_tokens(const VsnUnnamedField& field, VsnCodegenCtx& ctx,
+                                    const MemberPath& member_path);
+
+// --- Values ---
+
+// A value where the scene is built: expressions, closures, identifiers and
+// tuples are hoisted, literals written in place, typed values in literal
+// form, entity references resolved through the call's name table.
+Result<TokenStream> to_tokens(const VsnValue& value, VsnCodegenCtx& ctx);
+// A value from the value alone: the initialiser of a hoisted value, a
+// literal, a struct-update base. What needs the context there (an entity
+// reference, a problem in a typed value) becomes a compile error in place.
+void to_tokens(const VsnValue& value, TokenStream& out);
+
+}  // namespace vsn

@@ -1,0 +1,68 @@
+#pragma once
+
+// Small token builders shared by the generator's files.
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "vsn/codegen.hpp"
+
+namespace vsn::detail {
+
+using tokens::Delimiter;
+using tokens::Group;
+using tokens::Punct;
+using tokens::Spacing;
+using tokens::TokenTree;
+
+template <class... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
+
+inline void punct(TokenStream& out, char c, Spacing spacing = Spacing::Alone) {
+    out.push(Punct{c, spacing, Span::call_site()});
+}
+inline void ident(TokenStream& out, std::string_view text) {
+    out.push(Ident(std::string(text), Span::call_site()));
+}
+inline void group(TokenStream& out, Delimiter delimiter, TokenStream inner) {
+    out.push(Group(delimiter, std::move(inner)));
+}
+// `..` or `..=`.
+inline void range_op(TokenStream& out, bool inclusive) {
+    punct(out, '.', Spacing::Joint);
+    if (inclusive) {
+        punct(out, '.', Spacing::Joint);
+        punct(out, '=');
+    } else {
+        punct(out, '.');
+    }
+}
+// `.into()`.
+inline void into_call(TokenStream& out) {
+    punct(out, '.');
+    ident(out, "into");
+    group(out, Delimiter::Parenthesis, {});
+}
+
+// `0usize`, `1usize`, ...
+inline Literal usize_literal(std::size_t n) {
+    return Literal(std::to_string(n) + "usize", Span::call_site());
+}
+
+inline void compile_error(TokenStream& out, Span span, std::string message) {
+    Error(span, std::move(message)).to_tokens(out);
+}
+
+// `M0.M1.M2`.
+void push_members(TokenStream& out, const MemberPath& path);
+
+// The literal form of a typed value with its fields rendered without
+// context; what it cannot write becomes a compile error in place.
+void literal_free(const VsnType& type, TokenStream& out);
+
+}  // namespace vsn::detail

@@ -1,0 +1,143 @@
+// Field and argument values, with the generation context and without it.
+
+#include "tokens/quote.hpp"
+#include "vsn/codegen/support.hpp"
+
+namespace vsn {
+
+using namespace detail;
+
+namespace {
+
+bool is_range(const VsnValue& value) {
+    return std::holds_alternative<VsnValue::Range>(value.v);
+}
+
+// A range side that is itself a range goes in parentheses: `0..1..2` is no
+// Rust, `0..(1..2)` is.
+void push_range_side(TokenStream& out, const VsnValue& side, TokenStream tokens) {
+    if (is_range(side)) {
+        group(out, Delimiter::Parenthesis, std::move(tokens));
+    } else {
+        out.append(std::move(tokens));
+    }
+}
+
+}  // namespace
+
+Result<TokenStream> to_tokens(const VsnValue& value, VsnCodegenCtx& ctx) {
+    return std::visit(
+        Overloaded{
+            [&](const VsnValue::LitValue&) -> Result<TokenStream> {
+                TokenStream out;
+                to_tokens(value, out);
+                return out;
+            },
+            [&](const VsnValue::Type& type) -> Result<TokenStream> {
+                return init_tokens(type.type, ctx);
+            },
+            [&](const VsnValue::EntityRef& ref) -> Result<TokenStream> {
+                std::size_t index = ctx.entity_refs.get(ref.ident.written());
+                return tokens::quote(
+                    "#ecs::template::EntityTemplate::from_reference(#location, #index, _call_id)",
+                    {{"ecs", ctx.ecs()},
+                     {"location", ctx.location},
+                     {"index", usize_literal(index)}});
+            },
+            [&](const VsnValue::Range& range) -> Result<TokenStream> {
+                TokenStream start = TRY(to_tokens(*range.start, ctx));
+                TokenStream end = TRY(to_tokens(*range.end, ctx));
+                TokenStream out;
+                push_range_side(out, *range.start, std::move(start));
+                range_op(out, range.inclusive);
+                push_range_side(out, *range.end, std::move(end));
+                return out;
+            },
+            // Expressions, closures, identifiers and tuples.
+            [&](const auto&) -> Result<TokenStream> {
+                TokenStream out;
+                out.push(ctx.hoisted.hoist(value));
+                return out;
+            },
+        },
+        value.v);
+}
+
+namespace {
+
+bool is_string_literal(const Lit& lit) {
+    if (!lit.token.is_literal()) {
+        return false;  // `true` / `false`
+    }
+    tokens::LiteralKind kind = lit.token.literal().kind();
+    return kind == tokens::LiteralKind::Str || kind == tokens::LiteralKind::RawStr;
+}
+
+bool has_suffix(const Lit& lit) {
+    return lit.token.is_literal() && !lit.token.literal().suffix().empty();
+}
+
+}  // namespace
+
+void to_tokens(const VsnValue& value, TokenStream& out) {
+    std::visit(Overloaded{
+                   [&](const VsnValue::Expression& e) {
+                       group(out, Delimiter::Brace, e.tokens);
+                       into_call(out);
+                   },
+                   [&](const VsnValue::Closure& c) {
+                       group(out, Delimiter::Parenthesis, c.tokens);
+                       into_call(out);
+                   },
+                   [&](const VsnValue::IdentValue& i) {
+                       TokenStream inner;
+                       inner.push(i.ident);
+                       group(out, Delimiter::Parenthesis, std::move(inner));
+                       into_call(out);
+                   },
+                   [&](const VsnValue::LitValue& l) {
+                       if (is_string_literal(l.lit)) {
+                           l.lit.to_tokens(out);
+                           into_call(out);
+                       } else if (has_suffix(l.lit)) {
+                           TokenStream inner;
+                           l.lit.to_tokens(inner);
+                           group(out, Delimiter::Parenthesis, std::move(inner));
+                           into_call(out);
+                       } else {
+                           l.lit.to_tokens(out);
+                       }
+                   },
+                   [&](const VsnValue::Type& t) { literal_free(t.type, out); },
+                   [&](const VsnValue::Tuple& t) {
+                       TokenStream inner;
+                       for (std::size_t i = 0; i < t.tuple.values.size(); ++i) {
+                           if (i > 0) {
+                               punct(inner, ',');
+                           }
+                           to_tokens(t.tuple.values[i], inner);
+                       }
+                       group(out, Delimiter::Parenthesis, std::move(inner));
+                   },
+                   [&](const VsnValue::EntityRef& r) {
+                       // Without the context there is no name table to give an index.
+                       compile_error(
+                           out, r.ident.span,
+                           "Entity reference `#" + r.ident.written() +
+                               "` cannot be used inside a tuple or a struct update base; "
+                               "write this value as a Rust expression inside `{ }` instead");
+                   },
+                   [&](const VsnValue::Range& r) {
+                       TokenStream start;
+                       to_tokens(*r.start, start);
+                       TokenStream end;
+                       to_tokens(*r.end, end);
+                       push_range_side(out, *r.start, std::move(start));
+                       range_op(out, r.inclusive);
+                       push_range_side(out, *r.end, std::move(end));
+                   },
+               },
+               value.v);
+}
+
+}  // namespace vsn
