@@ -1,18 +1,18 @@
-// The shared driver of `vsn!` and `vsn_list!`, in its first form: it knows
-// only the empty scene. Any input is refused at its first token before the
-// manifest is looked at, so that syntax errors never depend on the
-// environment; an empty input resolves the scene library's path and names
-// its scope type.
+// The shared driver of `vsn!` and `vsn_list!`: parse the whole input as the
+// root, resolve the crate paths through the manifest cache, build the
+// generation context of this one expansion and let the root render itself.
+//
+// A syntax error is the whole output and is reported before the manifest is
+// looked at, so that it never depends on the environment.
 
 #include "vsn/mod.hpp"
 
-#include <string_view>
 #include <utility>
 
-#include "syntax/error.hpp"
 #include "syntax/path.hpp"
-#include "tokens/quote.hpp"
 #include "velk_macro_utils/velk_manifest.hpp"
+#include "vsn/codegen.hpp"
+#include "vsn/parse.hpp"
 
 namespace vsn {
 namespace {
@@ -29,22 +29,28 @@ std::pair<syntax::Path, syntax::Path> crate_paths() {
     });
 }
 
-TokenStream expand(const TokenStream& input, std::string_view scope_template) {
-    if (!input.empty()) {
-        return syntax::Error(input[0].start_span(), "unexpected token").to_compile_error();
+template <VsnTokenStream Root>
+TokenStream vsn_token_stream(const TokenStream& input, const tokens::CallSiteInfo& call_site) {
+    Result<Root> root = parse_whole<Root>(input);
+    if (!root) {
+        return root.error().to_compile_error();
     }
-    auto paths = crate_paths();
-    return tokens::quote(scope_template, {{"scene", paths.first}});
+    auto [scene_path, ecs_path] = crate_paths();
+    EntityRefs entity_refs;
+    HoistedExpressions hoisted;
+    VsnCodegenCtx ctx(scene_path, ecs_path, location_tuple(call_site), entity_refs, hoisted,
+                      call_site.source_text);
+    return into_tokens(std::move(*root), ctx);
 }
 
 }  // namespace
 
-TokenStream vsn(const TokenStream& input, const tokens::CallSiteInfo&) {
-    return expand(input, "#scene::SceneScope(())");
+TokenStream vsn(const TokenStream& input, const tokens::CallSiteInfo& call_site) {
+    return vsn_token_stream<VsnRoot>(input, call_site);
 }
 
-TokenStream vsn_list(const TokenStream& input, const tokens::CallSiteInfo&) {
-    return expand(input, "#scene::SceneListScope(())");
+TokenStream vsn_list(const TokenStream& input, const tokens::CallSiteInfo& call_site) {
+    return vsn_token_stream<VsnListRoot>(input, call_site);
 }
 
 }  // namespace vsn
