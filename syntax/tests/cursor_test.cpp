@@ -1,0 +1,313 @@
+#include "syntax/cursor.hpp"
+
+#include <gtest/gtest.h>
+
+#include "syntax/error.hpp"
+#include "syntax/ident.hpp"
+#include "syntax/lit.hpp"
+#include "syntax/lookahead.hpp"
+#include "syntax/testing.hpp"
+#include "tokens/fatal.hpp"
+
+namespace syntax {
+namespace {
+
+using testing::describe;
+using testing::lex;
+using tokens::to_spaced_string;
+
+Ident id(const char* text, std::uint32_t column) {
+    return Ident(text, Span::lexed(1, column));
+}
+
+TEST(Cursor, EndOfInputPointsAtCallSiteOrClosingDelimiter) {
+    TokenStream input = lex("a (b)");
+    Cursor top = Cursor::over_input(input);
+    EXPECT_EQ(describe(top.error("expected x")), "expected x @ 1:1");
+    top.next();
+    // At a group a cursor error points at the opening delimiter.
+    EXPECT_EQ(top.span(), Span::lexed(1, 3));
+    EXPECT_EQ(describe(top.error("expected x")), "expected x @ 1:3");
+    Cursor inner = Cursor::over_group(top.next().group());
+    inner.next();
+    EXPECT_TRUE(inner.at_end());
+    EXPECT_EQ(describe(inner.error("expected x")), "unexpected end of input, expected x @ 1:5");
+    EXPECT_EQ(describe(top.error("expected x")), "unexpected end of input, expected x @ call_site");
+    EXPECT_EQ(top.try_next(), nullptr);
+    EXPECT_THROW(top.next(), tokens::FatalError);
+}
+
+TEST(Cursor, ForkReadsAheadAndAdvanceToCatchesUp) {
+    TokenStream input = lex("a b c");
+    Cursor cursor = Cursor::over_input(input);
+    Cursor fork = cursor.fork();
+    fork.next();
+    fork.next();
+    EXPECT_TRUE(cursor.peek_keyword("a"));
+    EXPECT_TRUE(cursor.before_or_at(fork));
+    EXPECT_FALSE(fork.before_or_at(cursor));
+    EXPECT_EQ(to_spaced_string(tokens_between(cursor, fork)), "a b");
+    EXPECT_TRUE(tokens_between(fork, fork).empty());
+    cursor.advance_to(fork);
+    EXPECT_TRUE(cursor == fork);
+    EXPECT_TRUE(cursor.peek_keyword("c"));
+}
+
+TEST(Cursor, TokensBetweenRefusesReversedPositions) {
+    TokenStream input = lex("a b");
+    Cursor begin = Cursor::over_input(input);
+    Cursor end = begin.fork();
+    end.next();
+    try {
+        tokens_between(end, begin);
+        FAIL() << "no fatal error";
+    } catch (const tokens::FatalError& e) {
+        EXPECT_STREQ(e.what(), "assertion failed: begin <= end");
+    }
+}
+
+// `⟦a b⟧ c` where ⟦⟧ is an invisible group, as macro_rules! hands over `$e`.
+TokenStream invisible_then_c() {
+    TokenStream inner;
+    inner.push(id("a", 1));
+    inner.push(id("b", 3));
+    TokenStream stream;
+    stream.push(Group(Delimiter::None, std::move(inner), Span::lexed(1, 1)));
+    stream.push(Group(Delimiter::None, TokenStream(), Span::lexed(1, 4)));  // empty: skipped
+    stream.push(id("c", 5));
+    return stream;
+}
+
+TEST(Cursor, InvisibleGroupsAreLookedThrough) {
+    TokenStream stream = invisible_then_c();
+    Cursor cursor = Cursor::over_input(stream);
+    EXPECT_TRUE(cursor.peek_keyword("a"));
+    EXPECT_TRUE(cursor.peek_keyword("b", 1));
+    EXPECT_TRUE(cursor.peek_keyword("c", 2));
+    EXPECT_EQ(cursor.peek_tree(3), nullptr);
+    EXPECT_FALSE(cursor.peek_group(Delimiter::None));
+
+    Cursor start = cursor.fork();
+    cursor.next();
+    Cursor after_a = cursor.fork();
+    cursor.next();
+    Cursor after_b = cursor.fork();
+    cursor.next();
+    EXPECT_TRUE(cursor.at_end());
+    // A range that covers the invisible group whole keeps it as a group (an
+    // empty one reads as nothing); one that starts or ends inside it yields
+    // the inner tokens.
+    TokenStream whole = tokens_between(start, cursor);
+    ASSERT_EQ(whole.size(), 2u);
+    EXPECT_TRUE(whole[0].is_group(Delimiter::None));
+    EXPECT_EQ(to_spaced_string(tokens_between(start, after_a)), "a");
+    EXPECT_EQ(to_spaced_string(tokens_between(after_a, cursor)), "b c");
+    EXPECT_EQ(to_spaced_string(tokens_between(after_a, after_b)), "b");
+    EXPECT_TRUE(start.before_or_at(after_a));
+    EXPECT_FALSE(after_b.before_or_at(after_a));
+}
+
+TEST(Cursor, DeeplyNestedInvisibleGroupsDoNotOverflow) {
+    TokenStream stream;
+    stream.push(id("x", 1));
+    for (int i = 0; i < 20; ++i) {
+        TokenStream outer;
+        outer.push(Group(Delimiter::None, std::move(stream)));
+        stream = std::move(outer);
+    }
+    Cursor cursor = Cursor::over_input(stream);
+    // Past the frame limit the rest reads as one invisible group.
+    ASSERT_NE(cursor.peek_tree(), nullptr);
+    EXPECT_TRUE(cursor.peek_group(Delimiter::None));
+    cursor.next();
+    EXPECT_TRUE(cursor.at_end());
+}
+
+TEST(Cursor, ParsePunctNeedsJointSpacingInside) {
+    struct Case {
+        const char* source;
+        const char* punct;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"-> x", "->", "ok | rest: x"},
+        {"- > x", "->", "expected `->` @ 1:1"},
+        {"->> x", "->", "ok | rest: > x"},
+        {"-= x", "-", "ok | rest: = x"},
+        {"x", ",", "expected `,` @ 1:1"},
+        {"", ",", "expected `,` @ call_site"},
+        {"::", "::", "ok"},
+    };
+    for (const Case& c : cases) {
+        std::string punct = c.punct;
+        std::string out = testing::run<int>(
+            c.source,
+            [&](Cursor& input) -> Result<int> {
+                bool peeked = input.peek_puncts(punct);
+                auto spans = TRY(input.parse_punct(punct));
+                EXPECT_TRUE(peeked);
+                EXPECT_EQ(spans.size(), punct.size());
+                return 0;
+            },
+            [](const int&) { return std::string("ok"); });
+        EXPECT_EQ(out, c.expected) << c.source;
+    }
+    // Inside a group the punctuation error points at the closing delimiter,
+    // without the end-of-input prefix.
+    TokenStream input = lex("(a)");
+    Cursor inner = Cursor::over_group(input[0].group());
+    inner.next();
+    EXPECT_EQ(describe(inner.parse_punct(",").error()), "expected `,` @ 1:3");
+}
+
+TEST(RecursionGuard, FailsPastTheLimitAndUnwinds) {
+    TokenStream input = lex("x");
+    Cursor cursor = Cursor::over_input(input);
+    std::vector<RecursionGuard> guards;
+    for (int i = 0; i < RecursionGuard::kMaxNesting; ++i) {
+        auto guard = RecursionGuard::enter(cursor);
+        ASSERT_TRUE(guard.has_value()) << i;
+        guards.push_back(std::move(*guard));
+    }
+    auto over = RecursionGuard::enter(cursor);
+    ASSERT_FALSE(over.has_value());
+    EXPECT_EQ(describe(over.error()), "nesting level exceeded maximum of 128 @ 1:1");
+    guards.clear();
+    EXPECT_TRUE(RecursionGuard::enter(cursor).has_value());
+}
+
+TEST(Error, RendersAsCompileErrorOverItsRange) {
+    Error error(Span::lexed(1, 1), Span::lexed(2, 7), "bad \"x\"\\\n\ty");
+    TokenStream out = error.to_compile_error();
+    EXPECT_EQ(to_spaced_string(out), R"(:: core :: compile_error ! { "bad \"x\"\\\n\ty" })");
+    ASSERT_EQ(out.size(), 8u);
+    for (std::size_t i = 0; i < 7; ++i) {
+        EXPECT_EQ(out[i].span(), Span::lexed(1, 1)) << i;
+    }
+    const Group& body = out[7].group();
+    EXPECT_EQ(body.open, Span::lexed(2, 7));
+    EXPECT_EQ(body.close, Span::lexed(2, 7));
+    EXPECT_EQ(body.stream[0].span(), Span::lexed(2, 7));
+    // The rendered literal lexes back to the message.
+    std::string value;
+    ASSERT_TRUE(body.stream[0].literal().string_value(value));
+    EXPECT_EQ(value, "bad \"x\"\\\n\ty");
+}
+
+TEST(Error, CombinedErrorsRenderInOrder) {
+    Error error(Span::lexed(1, 1), "first");
+    error.combine(Error(Span::lexed(3, 1), "second"));
+    EXPECT_EQ(error.messages().size(), 2u);
+    EXPECT_EQ(to_spaced_string(error.to_compile_error()),
+              R"(:: core :: compile_error ! { "first" } :: core :: compile_error ! { "second" })");
+    EXPECT_EQ(error.message(), "first");
+}
+
+TEST(Error, SpannedCoversFirstToLastToken) {
+    TokenStream tokens = lex("a (b c)");
+    Error error = Error::spanned(tokens, "m");
+    EXPECT_EQ(error.messages()[0].start, Span::lexed(1, 1));
+    EXPECT_EQ(error.messages()[0].end, Span::lexed(1, 7));
+    EXPECT_TRUE(Error::spanned(TokenStream(), "m").span().is_call_site());
+}
+
+TEST(Lookahead, WordsWhatWasTried) {
+    struct Case {
+        const char* source;
+        int tried;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"x", 0, "unexpected token @ 1:1"},
+        {"", 0, "unexpected end of input @ call_site"},
+        {"x", 1, "expected `=` @ 1:1"},
+        {"x", 2, "expected `=` or literal @ 1:1"},
+        {"x", 4, "expected one of: `=`, literal, `fn`, parentheses @ 1:1"},
+        {"", 2, "unexpected end of input, expected `=` or literal @ call_site"},
+    };
+    for (const Case& c : cases) {
+        TokenStream input = lex(c.source);
+        Cursor cursor = Cursor::over_input(input);
+        Lookahead look(cursor);
+        if (c.tried > 0) {
+            EXPECT_FALSE(look.peek_punct("="));
+        }
+        if (c.tried > 1) {
+            EXPECT_FALSE(look.peek_literal());
+        }
+        if (c.tried > 2) {
+            EXPECT_FALSE(look.peek_keyword("fn"));
+        }
+        if (c.tried > 3) {
+            EXPECT_FALSE(look.peek_group(Delimiter::Parenthesis));
+        }
+        EXPECT_EQ(describe(look.error()), c.expected) << c.source << " " << c.tried;
+    }
+    TokenStream input = lex("{}");
+    Cursor cursor = Cursor::over_input(input);
+    Lookahead look(cursor);
+    EXPECT_FALSE(look.peek_ident());
+    EXPECT_FALSE(look.peek_group(Delimiter::Bracket));
+    EXPECT_TRUE(look.peek_group(Delimiter::Brace));
+    EXPECT_EQ(describe(look.error()), "expected identifier or square brackets @ 1:1");
+}
+
+std::string run_ident(const char* source) {
+    return testing::run<Ident>(source, parse_ident, [](const Ident& i) { return i.written(); });
+}
+
+TEST(Ident, RefusesKeywordsUnlessRaw) {
+    EXPECT_EQ(run_ident("foo"), "foo");
+    EXPECT_EQ(run_ident("r#type"), "r#type");
+    EXPECT_EQ(run_ident("union"), "union");
+    EXPECT_EQ(run_ident("macro_rules"), "macro_rules");
+    EXPECT_EQ(run_ident("self"), "expected identifier, found keyword `self` @ 1:1");
+    EXPECT_EQ(run_ident("_"), "expected identifier, found keyword `_` @ 1:1");
+    EXPECT_EQ(run_ident("5"), "expected identifier @ 1:1");
+    EXPECT_EQ(run_ident(""), "unexpected end of input, expected identifier @ call_site");
+    for (const char* kw : {"as", "async", "await", "dyn", "try", "yield", "Self", "crate"}) {
+        EXPECT_TRUE(is_keyword(kw)) << kw;
+    }
+    for (const char* word : {"union", "auto", "default", "macro_rules", "raw", "Foo", ""}) {
+        EXPECT_FALSE(is_keyword(word)) << word;
+    }
+    EXPECT_EQ(testing::run<Ident>(
+                  "self x", [](Cursor& c) { return parse_keyword(c, "self"); },
+                  [](const Ident& i) { return i.text; }),
+              "self | rest: x");
+    EXPECT_EQ(testing::run<Ident>(
+                  "r#fn", [](Cursor& c) { return parse_keyword(c, "fn"); },
+                  [](const Ident& i) { return i.text; }),
+              "expected `fn` @ 1:1");
+}
+
+TEST(Lit, ReadsNegativeNumbersAndBooleans) {
+    auto run = [](const char* source) {
+        return testing::run<Lit>(source, Lit::parse, [](const Lit& lit) {
+            TokenStream out;
+            lit.to_tokens(out);
+            return to_spaced_string(out) + " @ " + lit.span().debug_string();
+        });
+    };
+    EXPECT_EQ(run("1u8"), "1u8 @ 1:1");
+    EXPECT_EQ(run("-1"), "-1 @ 1:1");
+    EXPECT_EQ(run("- 0.5 x"), "-0.5 @ 1:1 | rest: x");
+    EXPECT_EQ(run("true"), "true @ 1:1");
+    EXPECT_EQ(run("\"s\""), "\"s\" @ 1:1");
+    EXPECT_EQ(run("-x"), "expected literal @ 1:1");
+    EXPECT_EQ(run("-\"s\""), "expected literal @ 1:1");
+    EXPECT_EQ(run("r#true"), "expected literal @ 1:1");
+    EXPECT_EQ(run(""), "unexpected end of input, expected literal @ call_site");
+
+    auto run_str = [](const char* source) {
+        return testing::run<LitStr>(source, LitStr::parse,
+                                    [](const LitStr& s) { return "[" + s.value + "]"; });
+    };
+    EXPECT_EQ(run_str(R"("a\tb")"), "[a\tb]");
+    EXPECT_EQ(run_str(R"(r#"x"y"#)"), "[x\"y]");
+    EXPECT_EQ(run_str(R"(b"x")"), "expected string literal @ 1:1");
+    EXPECT_EQ(run_str("1"), "expected string literal @ 1:1");
+}
+
+}  // namespace
+}  // namespace syntax
