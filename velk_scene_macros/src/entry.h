@@ -11,8 +11,12 @@
 #include <stddef.h>
 #include <stdint.h>
 
+/* Neither function throws: the C++ side promises it to its own callers too. */
 #ifdef __cplusplus
+#define VELK_NOEXCEPT noexcept
 extern "C" {
+#else
+#define VELK_NOEXCEPT
 #endif
 
 enum VelkMacroKind {
@@ -51,8 +55,8 @@ typedef struct VelkResponse {
     void* owner; /* pass to velk_response_free */
 } VelkResponse;
 
-VelkResponse velk_expand(uint32_t kind, const VelkRequest* request);
-void velk_response_free(void* owner);
+VelkResponse velk_expand(uint32_t kind, const VelkRequest* request) VELK_NOEXCEPT;
+void velk_response_free(void* owner) VELK_NOEXCEPT;
 
 #ifdef __cplusplus
 }

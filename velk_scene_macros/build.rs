@@ -1,0 +1,120 @@
+//! Builds the C++ core with CMake and links it into the proc-macro.
+//!
+//! The core is the CMake project at the repository root. Its static
+//! libraries are built position-independent (the macro is a shared object
+//! that rustc loads) and linked in dependency order, so the loaded macro
+//! needs nothing beyond the C++ runtime.
+
+use std::env;
+use std::path::{Path, PathBuf};
+use std::process::Command;
+
+/// The core's static libraries, each before the ones it depends on.
+const LIBRARIES: &[&str] = &[
+    "velk_scene_core",
+    "vsn_codegen",
+    "vsn_parse",
+    "velk_ecs_macro_logic",
+    "velk_macro_utils",
+    "toml",
+    "syntax",
+    "tokens",
+];
+
+/// What a change of makes the core stale, relative to the repository root.
+const WATCHED: &[&str] = &[
+    "CMakeLists.txt",
+    "tokens",
+    "syntax",
+    "toml",
+    "velk_macro_utils",
+    "velk_ecs_macro_logic",
+    "velk_scene_macros/CMakeLists.txt",
+    "velk_scene_macros/src",
+];
+
+fn main() {
+    let manifest_dir = PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").expect("cargo sets this"));
+    let root = manifest_dir
+        .parent()
+        .expect("the crate lives in the repository")
+        .to_path_buf();
+    let out_dir = PathBuf::from(env::var_os("OUT_DIR").expect("cargo sets this"));
+    let build_dir = out_dir.join("cmake-build");
+
+    for watched in WATCHED {
+        let path = root.join(watched);
+        if path.exists() {
+            println!("cargo:rerun-if-changed={}", path.display());
+        }
+    }
+    println!("cargo:rerun-if-env-changed=CXX");
+
+    let cmake = env::var("CMAKE").unwrap_or_else(|_| "cmake".to_string());
+    let mut configure = Command::new(&cmake);
+    configure
+        .arg("-S")
+        .arg(&root)
+        .arg("-B")
+        .arg(&build_dir)
+        .arg("-DCMAKE_BUILD_TYPE=Release")
+        .arg("-DVELK_BUILD_TESTS=OFF")
+        .arg("-DVELK_BUILD_BENCH=OFF")
+        .arg("-DVELK_BUILD_FUZZ=OFF")
+        .arg("-DVELK_SANITIZE=")
+        .arg("-DCMAKE_POSITION_INDEPENDENT_CODE=ON");
+    run(&mut configure, "configure the C++ core with CMake");
+
+    let jobs = env::var("NUM_JOBS").unwrap_or_else(|_| "4".to_string());
+    let mut build = Command::new(&cmake);
+    build
+        .arg("--build")
+        .arg(&build_dir)
+        .arg("--target")
+        .arg("velk_scene_core")
+        .arg("-j")
+        .arg(&jobs);
+    run(&mut build, "build the C++ core");
+
+    // A library without sources yet is an interface target with no archive.
+    for name in LIBRARIES {
+        if let Some(dir) = find_archive(&build_dir, &format!("lib{name}.a")) {
+            println!("cargo:rustc-link-search=native={}", dir.display());
+            println!("cargo:rustc-link-lib=static={name}");
+        }
+    }
+    println!("cargo:rustc-link-lib=dylib=stdc++");
+}
+
+fn run(command: &mut Command, what: &str) {
+    let status = command
+        .status()
+        .unwrap_or_else(|error| panic!("could not run {command:?} to {what}: {error}"));
+    if !status.success() {
+        panic!("failed to {what}: {command:?} exited with {status}");
+    }
+}
+
+/// The folder below `dir` that holds the archive `file`, if any.
+fn find_archive(dir: &Path, file: &str) -> Option<PathBuf> {
+    let mut pending = vec![dir.to_path_buf()];
+    while let Some(current) = pending.pop() {
+        let entries = match std::fs::read_dir(&current) {
+            Ok(entries) => entries,
+            Err(_) => continue,
+        };
+        for entry in entries.flatten() {
+            let path = entry.path();
+            let Ok(kind) = entry.file_type() else { continue };
+            if kind.is_dir() {
+                if path.file_name().is_some_and(|n| n == "CMakeFiles") {
+                    continue;
+                }
+                pending.push(path);
+            } else if path.file_name().is_some_and(|n| n == file) {
+                return Some(current);
+            }
+        }
+    }
+    None
+}
