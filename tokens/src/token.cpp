@@ -58,7 +58,9 @@ TokenStream& TokenStream::operator=(TokenStream&& other) noexcept {
 }
 
 // Copies are iterative too: a stack of (source level, destination level).
-TokenStream::TokenStream(const TokenStream& other) { append(other); }
+TokenStream::TokenStream(const TokenStream& other) {
+    append(other);
+}
 
 TokenStream& TokenStream::operator=(const TokenStream& other) {
     if (this != &other) {
@@ -160,7 +162,9 @@ Span TokenTree::span() const {
         v_);
 }
 
-Span TokenTree::start_span() const { return is_group() ? group().open : span(); }
+Span TokenTree::start_span() const {
+    return is_group() ? group().open : span();
+}
 
 void TokenTree::set_span(Span span) {
     std::visit(

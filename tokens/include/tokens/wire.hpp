@@ -47,8 +47,13 @@ struct Buffers {
 };
 
 // Decodes a stream. Malformed input (unbalanced groups, text out of range,
-// unknown kinds) is a FatalError: only the bridge produces these buffers.
+// empty identifier or literal text, a punctuation record whose character is
+// not punctuation, unknown kinds or delimiters) is a FatalError: only the
+// bridge produces these buffers. With `span_count` (the size of the bridge's
+// span table, the call site included) a span handle >= span_count is one too.
 TokenStream decode(std::span<const Record> records, std::string_view text);
+TokenStream decode(std::span<const Record> records, std::string_view text,
+                   std::uint32_t span_count);
 
 // Encodes a stream.
 Buffers encode(const TokenStream& stream);

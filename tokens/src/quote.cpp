@@ -1,0 +1,204 @@
+// The quasi-quoter: templates lexed once, filled by name.
+
+#include "tokens/quote.hpp"
+
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "tokens/fatal.hpp"
+#include "tokens/lexer.hpp"
+
+namespace tokens {
+
+namespace {
+
+// A template flattened into a list of steps, so filling it is one loop with
+// no recursion and no search for holes.
+struct Step {
+    enum class Kind : std::uint8_t { Leaves, Open, Close, Hole };
+    Kind kind;
+    Delimiter delimiter;
+    std::uint32_t a;  // Leaves: first leaf; Hole: slot
+    std::uint32_t b;  // Leaves: one past the last leaf
+};
+
+struct Template {
+    std::string text;               // to tell a reused address from the same template
+    std::vector<TokenTree> leaves;  // every non-group tree, in order
+    std::vector<Step> steps;
+    std::vector<std::string> slots;   // distinct hole names
+    std::vector<std::uint32_t> uses;  // uses per slot
+    std::size_t top_level_size = 0;   // trees written at the top level, holes not counted
+};
+
+std::shared_ptr<const Template> compile(std::string_view text) {
+    auto lexed = lex(text, /*call_site_spans=*/true);
+    if (!lexed) {
+        fatal("quote template does not lex: " + lexed.error().message + " at " +
+              std::to_string(lexed.error().line) + ":" + std::to_string(lexed.error().column) +
+              " in `" + std::string(text) + "`");
+    }
+    auto t = std::make_shared<Template>();
+    t->text.assign(text);
+    struct Level {
+        const std::vector<TokenTree>* trees;
+        std::size_t next;
+    };
+    std::vector<Level> stack{{&lexed->trees(), 0}};
+    auto add_leaf = [&](const TokenTree& tree) {
+        auto index = static_cast<std::uint32_t>(t->leaves.size());
+        t->leaves.push_back(tree);
+        if (!t->steps.empty() && t->steps.back().kind == Step::Kind::Leaves &&
+            t->steps.back().b == index) {
+            ++t->steps.back().b;
+        } else {
+            t->steps.push_back({Step::Kind::Leaves, Delimiter::None, index, index + 1});
+        }
+    };
+    while (!stack.empty()) {
+        Level& level = stack.back();
+        const std::vector<TokenTree>& trees = *level.trees;
+        if (level.next == trees.size()) {
+            stack.pop_back();
+            if (!stack.empty()) {
+                t->steps.push_back({Step::Kind::Close, Delimiter::None, 0, 0});
+            }
+            continue;
+        }
+        const TokenTree& tree = trees[level.next++];
+        const bool top = stack.size() == 1;
+        if (tree.is_punct('#') && level.next < trees.size() && trees[level.next].is_ident()) {
+            const std::string& name = trees[level.next++].ident().text;
+            std::uint32_t slot = 0;
+            while (slot < t->slots.size() && t->slots[slot] != name) {
+                ++slot;
+            }
+            if (slot == t->slots.size()) {
+                t->slots.push_back(name);
+                t->uses.push_back(0);
+            }
+            ++t->uses[slot];
+            t->steps.push_back({Step::Kind::Hole, Delimiter::None, slot, 0});
+            continue;
+        }
+        if (top) {
+            ++t->top_level_size;
+        }
+        if (tree.is_group()) {
+            const Group& g = tree.group();
+            t->steps.push_back({Step::Kind::Open, g.delimiter, 0, 0});
+            stack.push_back({&g.stream.trees(), 0});
+        } else {
+            add_leaf(tree);
+        }
+    }
+    return t;
+}
+
+struct Key {
+    const char* data;
+    std::size_t size;
+    friend bool operator==(const Key&, const Key&) = default;
+};
+
+struct KeyHash {
+    std::size_t operator()(const Key& k) const {
+        return std::hash<const void*>()(k.data) ^ (k.size * 0x9E3779B97F4A7C15ull);
+    }
+};
+
+// Templates are string literals, so their address identifies them; the text
+// is compared as well, because a caller may pass a temporary string whose
+// storage is later reused for a different template.
+std::shared_ptr<const Template> template_for(std::string_view text) {
+    static std::shared_mutex mutex;
+    static std::unordered_map<Key, std::shared_ptr<const Template>, KeyHash> cache;
+    const Key key{text.data(), text.size()};
+    {
+        std::shared_lock lock(mutex);
+        auto it = cache.find(key);
+        if (it != cache.end() && it->second->text == text) {
+            return it->second;
+        }
+    }
+    std::shared_ptr<const Template> compiled = compile(text);
+    std::unique_lock lock(mutex);
+    cache[key] = compiled;
+    return compiled;
+}
+
+void fill(TokenStream& out, const Template& t, std::initializer_list<Hole> holes) {
+    // Resolve every slot to its hole once; the last use of a hole moves it.
+    std::vector<const Hole*> slot_holes(t.slots.size(), nullptr);
+    std::vector<std::uint32_t> remaining = t.uses;
+    std::size_t extra = 0;
+    for (std::size_t s = 0; s < t.slots.size(); ++s) {
+        for (const Hole& hole : holes) {
+            if (hole.name == t.slots[s]) {
+                slot_holes[s] = &hole;
+                extra += hole.value.size() * t.uses[s];
+                break;
+            }
+        }
+        if (slot_holes[s] == nullptr) {
+            fatal("quote: no value for hole `#" + t.slots[s] + "` in `" + t.text + "`");
+        }
+    }
+    out.reserve(out.size() + t.top_level_size + extra);
+
+    struct Open {
+        Delimiter delimiter;
+        TokenStream stream;
+    };
+    std::vector<Open> open;
+    auto current = [&]() -> TokenStream& { return open.empty() ? out : open.back().stream; };
+    for (const Step& step : t.steps) {
+        switch (step.kind) {
+            case Step::Kind::Leaves: {
+                TokenStream& target = current();
+                target.reserve(target.size() + (step.b - step.a));
+                for (std::uint32_t i = step.a; i < step.b; ++i) {
+                    target.push(t.leaves[i]);
+                }
+                break;
+            }
+            case Step::Kind::Open:
+                open.push_back({step.delimiter, TokenStream()});
+                break;
+            case Step::Kind::Close: {
+                Open done = std::move(open.back());
+                open.pop_back();
+                current().push(Group(done.delimiter, std::move(done.stream)));
+                break;
+            }
+            case Step::Kind::Hole: {
+                const Hole& hole = *slot_holes[step.a];
+                if (--remaining[step.a] == 0) {
+                    current().append(std::move(hole.value));
+                } else {
+                    current().append(hole.value);
+                }
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+TokenStream quote(std::string_view tmpl, std::initializer_list<Hole> holes) {
+    TokenStream out;
+    quote_into(out, tmpl, holes);
+    return out;
+}
+
+void quote_into(TokenStream& out, std::string_view tmpl, std::initializer_list<Hole> holes) {
+    std::shared_ptr<const Template> t = template_for(tmpl);
+    fill(out, *t, holes);
+}
+
+}  // namespace tokens

@@ -1,0 +1,229 @@
+// The bridge's flat wire format, both ways, without recursion.
+
+#include "tokens/wire.hpp"
+
+#include <limits>
+#include <vector>
+
+#include "tokens/fatal.hpp"
+
+namespace tokens::wire {
+
+namespace {
+
+bool is_punct_char(std::uint32_t c) {
+    switch (c) {
+        case '~':
+        case '!':
+        case '@':
+        case '#':
+        case '$':
+        case '%':
+        case '^':
+        case '&':
+        case '*':
+        case '-':
+        case '=':
+        case '+':
+        case '|':
+        case ';':
+        case ':':
+        case ',':
+        case '.':
+        case '<':
+        case '>':
+        case '/':
+        case '?':
+        case '\'':
+            return true;
+        default:
+            return false;
+    }
+}
+
+[[noreturn]] void malformed(std::size_t index, const char* what) {
+    fatal("malformed token buffer: " + std::string(what) + " at record " + std::to_string(index));
+}
+
+Delimiter delimiter_from_wire(std::uint8_t d, std::size_t index) {
+    switch (static_cast<WireDelimiter>(d)) {
+        case WireDelimiter::Parenthesis:
+            return Delimiter::Parenthesis;
+        case WireDelimiter::Brace:
+            return Delimiter::Brace;
+        case WireDelimiter::Bracket:
+            return Delimiter::Bracket;
+        case WireDelimiter::None:
+            return Delimiter::None;
+    }
+    malformed(index, "unknown delimiter");
+}
+
+std::uint8_t delimiter_to_wire(Delimiter d) {
+    switch (d) {
+        case Delimiter::Parenthesis:
+            return static_cast<std::uint8_t>(WireDelimiter::Parenthesis);
+        case Delimiter::Brace:
+            return static_cast<std::uint8_t>(WireDelimiter::Brace);
+        case Delimiter::Bracket:
+            return static_cast<std::uint8_t>(WireDelimiter::Bracket);
+        case Delimiter::None:
+            break;
+    }
+    return static_cast<std::uint8_t>(WireDelimiter::None);
+}
+
+}  // namespace
+
+std::uint32_t span_to_wire(Span span) {
+    return span.kind() == Span::Kind::Bridge ? span.bridge_index() : 0;
+}
+
+Span span_from_wire(std::uint32_t handle) {
+    return handle == 0 ? Span::call_site() : Span::bridge(handle);
+}
+
+TokenStream decode(std::span<const Record> records, std::string_view text,
+                   std::uint32_t span_count) {
+    struct Open {
+        Delimiter delimiter;
+        Span open;
+        Span close;
+        Span whole;
+        TokenStream stream;
+    };
+    TokenStream root;
+    std::vector<Open> open;
+    auto current = [&]() -> TokenStream& { return open.empty() ? root : open.back().stream; };
+    auto span_of = [&](std::uint32_t handle, std::size_t index) {
+        if (handle >= span_count) {
+            malformed(index, "span handle out of range");
+        }
+        return span_from_wire(handle);
+    };
+    auto text_of = [&](const Record& r, std::size_t index) {
+        if (r.text_offset > text.size() || r.text_len > text.size() - r.text_offset) {
+            malformed(index, "text out of range");
+        }
+        if (r.text_len == 0) {
+            malformed(index, "empty token text");
+        }
+        return text.substr(r.text_offset, r.text_len);
+    };
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const Record& r = records[i];
+        switch (static_cast<RecordKind>(r.kind)) {
+            case RecordKind::Ident:
+            case RecordKind::RawIdent: {
+                std::string_view t = text_of(r, i);
+                current().push(Ident(std::string(t), span_of(r.span, i),
+                                     r.kind == static_cast<std::uint8_t>(RecordKind::RawIdent)));
+                break;
+            }
+            case RecordKind::PunctAlone:
+            case RecordKind::PunctJoint:
+                if (!is_punct_char(r.text_offset)) {
+                    malformed(i, "not a punctuation character");
+                }
+                current().push(Punct{static_cast<char>(r.text_offset),
+                                     r.kind == static_cast<std::uint8_t>(RecordKind::PunctJoint)
+                                         ? Spacing::Joint
+                                         : Spacing::Alone,
+                                     span_of(r.span, i)});
+                break;
+            case RecordKind::Literal:
+                current().push(Literal(std::string(text_of(r, i)), span_of(r.span, i)));
+                break;
+            case RecordKind::GroupOpen:
+                open.push_back(Open{delimiter_from_wire(r.delimiter, i), span_of(r.text_offset, i),
+                                    span_of(r.text_len, i), span_of(r.span, i), TokenStream()});
+                break;
+            case RecordKind::GroupClose: {
+                if (open.empty()) {
+                    malformed(i, "group close without open");
+                }
+                Open done = std::move(open.back());
+                open.pop_back();
+                current().push(Group(done.delimiter, std::move(done.stream), done.open, done.close,
+                                     done.whole));
+                break;
+            }
+            default:
+                malformed(i, "unknown record kind");
+        }
+    }
+    if (!open.empty()) {
+        malformed(records.size(), "unclosed group");
+    }
+    return root;
+}
+
+TokenStream decode(std::span<const Record> records, std::string_view text) {
+    return decode(records, text, std::numeric_limits<std::uint32_t>::max());
+}
+
+void encode_into(const TokenStream& stream, Buffers& out) {
+    // Reserve from the token count so both buffers grow once.
+    std::size_t tokens = stream.token_count();
+    out.records.reserve(out.records.size() + tokens);
+    out.text.reserve(out.text.size() + tokens * 6);
+    auto add_text = [&](std::string_view t, std::uint32_t& offset, std::uint32_t& len) {
+        if (out.text.size() + t.size() > std::numeric_limits<std::uint32_t>::max()) {
+            fatal("token stream too large for the wire format");
+        }
+        offset = static_cast<std::uint32_t>(out.text.size());
+        len = static_cast<std::uint32_t>(t.size());
+        out.text.append(t);
+    };
+    struct Level {
+        const std::vector<TokenTree>* trees;
+        std::size_t next;
+    };
+    std::vector<Level> stack{{&stream.trees(), 0}};
+    while (!stack.empty()) {
+        Level& level = stack.back();
+        if (level.next == level.trees->size()) {
+            stack.pop_back();
+            if (!stack.empty()) {
+                out.records.push_back(
+                    Record{static_cast<std::uint8_t>(RecordKind::GroupClose), 0, 0, 0, 0, 0});
+            }
+            continue;
+        }
+        const TokenTree& tree = (*level.trees)[level.next++];
+        Record r{0, 0, 0, span_to_wire(tree.span()), 0, 0};
+        if (tree.is_ident()) {
+            const Ident& ident = tree.ident();
+            r.kind =
+                static_cast<std::uint8_t>(ident.raw ? RecordKind::RawIdent : RecordKind::Ident);
+            add_text(ident.text, r.text_offset, r.text_len);
+        } else if (tree.is_punct()) {
+            const Punct& p = tree.punct();
+            r.kind = static_cast<std::uint8_t>(
+                p.spacing == Spacing::Joint ? RecordKind::PunctJoint : RecordKind::PunctAlone);
+            r.text_offset = static_cast<unsigned char>(p.ch);
+        } else if (tree.is_literal()) {
+            r.kind = static_cast<std::uint8_t>(RecordKind::Literal);
+            add_text(tree.literal().text, r.text_offset, r.text_len);
+        } else {
+            const Group& g = tree.group();
+            r.kind = static_cast<std::uint8_t>(RecordKind::GroupOpen);
+            r.delimiter = delimiter_to_wire(g.delimiter);
+            r.span = span_to_wire(g.whole);
+            r.text_offset = span_to_wire(g.open);
+            r.text_len = span_to_wire(g.close);
+            out.records.push_back(r);
+            stack.push_back({&g.stream.trees(), 0});  // `level` is not used after this
+            continue;
+        }
+        out.records.push_back(r);
+    }
+}
+
+Buffers encode(const TokenStream& stream) {
+    Buffers out;
+    encode_into(stream, out);
+    return out;
+}
+
+}  // namespace tokens::wire
