@@ -203,6 +203,7 @@ class Human {
         std::size_t next;
         Delimiter delimiter;
         bool root;
+        bool compact;  // braces without inner spaces
         int angle_depth;
         std::vector<bool> generic;
     };
@@ -225,18 +226,19 @@ class Human {
 };
 
 std::string Human::run(std::span<const TokenTree> root) {
-    stack_.push_back({root, 0, Delimiter::None, true, 0, match_angles(root)});
+    stack_.push_back({root, 0, Delimiter::None, true, false, 0, match_angles(root)});
     while (!stack_.empty()) {
         Frame& frame = stack_.back();
         if (frame.next == frame.trees.size()) {
             Delimiter d = frame.delimiter;
             bool root_frame = frame.root;
+            bool compact = frame.compact;
             stack_.pop_back();
             if (root_frame || d == Delimiter::None) {
                 continue;
             }
             if (d == Delimiter::Brace) {
-                out_ += " }";
+                out_ += compact ? "}" : " }";
                 prev_ = Prev::CloseBrace;
             } else {
                 out_ += close_char(d);
@@ -272,11 +274,13 @@ void Human::group_open(const Group& group) {
     if (group.delimiter == Delimiter::None) {
         if (!inner.empty()) {
             stack_.push_back(
-                {inner.trees(), 0, Delimiter::None, false, 0, match_angles(inner.trees())});
+                {inner.trees(), 0, Delimiter::None, false, false, 0, match_angles(inner.trees())});
         }
         return;
     }
     if (group.delimiter == Delimiter::Brace) {
+        // The braces of a use tree (`a::{b, c}`) read without inner spaces.
+        const bool compact = prev_ == Prev::Glue && out_.ends_with("::");
         space_if(prev_ != Prev::Start && prev_ != Prev::Glue);
         if (inner.empty()) {
             out_ += "{}";
@@ -284,7 +288,10 @@ void Human::group_open(const Group& group) {
             return;
         }
         out_ += '{';
-        prev_ = Prev::BraceOpen;
+        prev_ = compact ? Prev::Start : Prev::BraceOpen;
+        stack_.push_back(
+            {inner.trees(), 0, group.delimiter, false, compact, 0, match_angles(inner.trees())});
+        return;
     } else {
         // A call or an index reads glued to what it applies to.
         bool applies = prev_ == Prev::Word || prev_ == Prev::CloseParen ||
@@ -299,7 +306,8 @@ void Human::group_open(const Group& group) {
         }
         prev_ = Prev::Start;
     }
-    stack_.push_back({inner.trees(), 0, group.delimiter, false, 0, match_angles(inner.trees())});
+    stack_.push_back(
+        {inner.trees(), 0, group.delimiter, false, false, 0, match_angles(inner.trees())});
 }
 
 // Reads one run of joint punctuation and splits it into operators.

@@ -217,6 +217,9 @@ struct Layout {
 void quoted(std::string_view t, std::size_t open, char quote, Layout& l) {
     l.body_begin = open + 1;
     std::size_t i = l.body_begin;
+    if (quote == '\'' && i + 1 < t.size() && t[i] == '\'' && t[i + 1] == '\'') {
+        ++i;  // `'''`: the quote character itself
+    }
     while (i < t.size()) {
         if (t[i] == '\\') {
             i += 2;
