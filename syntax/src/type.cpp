@@ -1,6 +1,7 @@
 #include "syntax/type.hpp"
 
 #include "path_detail.hpp"
+#include "syntax/expr.hpp"
 #include "syntax/ident.hpp"
 #include "syntax/lit.hpp"
 #include "syntax/lookahead.hpp"
@@ -151,9 +152,9 @@ Result<Type> parse_type(Cursor& input, bool allow_plus) {
             return finish(Type::Kind::Slice);
         }
         TRY(inner.parse_punct(";"));
-        // The length is an expression; everything up to `]` is it.
-        if (inner.at_end()) {
-            return std::unexpected(inner.error("expected expression"));
+        TRY(Expr::parse(inner));
+        if (!inner.at_end()) {
+            return std::unexpected(inner.error("unexpected token, expected `]`"));
         }
         return finish(Type::Kind::Array);
     }
