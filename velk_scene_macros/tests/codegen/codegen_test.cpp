@@ -1,0 +1,545 @@
+// Focused tests of the generator's operations: tuple nesting, warning
+// blocks and their spans, the brace check, the name table and hoisting, and
+// tables of typed values and values in each rendering with their errors.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "harness.hpp"
+#include "syntax/testing.hpp"
+#include "tokens/display.hpp"
+#include "vsn/parse.hpp"
+
+namespace vsn::testing {
+namespace {
+
+using tokens::Delimiter;
+using tokens::TokenStream;
+using tokens::TokenTree;
+
+std::string spaced(const TokenStream& s) {
+    return tokens::to_spaced_string(s);
+}
+
+template <class T>
+T parse_node(std::string_view source) {
+    TokenStream stream = syntax::testing::lex(source);
+    Cursor cursor = Cursor::over_input(stream);
+    Result<T> node = T::parse(cursor);
+    if (!node) {
+        throw std::runtime_error("does not parse: " + std::string(source) + ": " +
+                                 syntax::testing::describe(node.error()));
+    }
+    return std::move(*node);
+}
+
+// --- Tuple nesting ---
+
+TEST(AutoNestTuple, NestsInTheLastElementPastElevenParts) {
+    struct Row {
+        std::size_t parts;
+        std::string expected;
+    };
+    const std::vector<Row> rows = {
+        {0, "()"},
+        {1, "a"},
+        {2, "( a , b )"},
+        {11, "( a , b , c , d , e , f , g , h , i , j , k )"},
+        {12, "( ( a , b , c , d , e , f , g , h , i , j , k ) , l )"},
+        {13, "( ( a , b , c , d , e , f , g , h , i , j , k ) , ( l , m ) )"},
+        {22,
+         "( ( a , b , c , d , e , f , g , h , i , j , k ) , ( l , m , n , o , p , q , r , s , t , "
+         "u , v ) )"},
+        {23,
+         "( ( a , b , c , d , e , f , g , h , i , j , k ) , ( ( l , m , n , o , p , q , r , s , "
+         "t , u , v ) , w ) )"},
+    };
+    for (const Row& row : rows) {
+        std::vector<TokenStream> parts;
+        for (std::size_t i = 0; i < row.parts; ++i) {
+            TokenStream part;
+            part.push(Ident(std::string(1, static_cast<char>('a' + i)), Span::call_site()));
+            parts.push_back(std::move(part));
+        }
+        TokenStream out;
+        AutoNestTuple{parts}.to_tokens(out);
+        EXPECT_EQ(spaced(out), row.expected) << row.parts << " parts";
+    }
+}
+
+TEST(AutoNestTuple, ManyPartsNestWithoutDeepRecursion) {
+    // 100,000 parts nest about 9,000 levels deep; built iteratively.
+    std::vector<TokenStream> parts(100000);
+    for (TokenStream& part : parts) {
+        part.push(Ident("x", Span::call_site()));
+    }
+    TokenStream out;
+    AutoNestTuple{parts}.to_tokens(out);
+    // 9,090 tuples of eleven with the rest nested in their last element, then
+    // a tuple of the last ten parts.
+    std::size_t depth = 0;
+    const TokenStream* level = &out;
+    while (level->size() > 0 && level->back().is_group()) {
+        ++depth;
+        level = &level->back().group().stream;
+    }
+    EXPECT_EQ(depth, 9091u);
+    EXPECT_EQ(level->size(), 19u);
+}
+
+// --- Warning blocks ---
+
+// Every token of `stream`, groups as their opening and closing spans.
+void collect_spans(const TokenStream& stream, std::vector<std::pair<std::string, Span>>& out) {
+    for (const TokenTree& tree : stream) {
+        if (tree.is_group()) {
+            out.emplace_back("group", tree.group().open);
+            collect_spans(tree.group().stream, out);
+            out.emplace_back("group-close", tree.group().close);
+        } else {
+            TokenStream one;
+            one.push(tree);
+            out.emplace_back(spaced(one), tree.span());
+        }
+    }
+}
+
+TEST(DeprecationWarning, NameAndNoteAtCallSiteEverythingElseAtTheInput) {
+    Span at = Span::lexed(7, 9);
+    TokenStream block = deprecation_warning(at, "DEPRECATED_COMMAS", "a note");
+    EXPECT_EQ(spaced(block),
+              "{ # [ allow ( dead_code ) ] # [ allow ( non_camel_case_types ) ] # [ allow ( "
+              "non_snake_case ) ] fn DEPRECATED_COMMAS () { # [ deprecated ( note = \"a note\" ) "
+              "] # [ allow ( non_upper_case_globals ) ] const warning : () = () ; let _ = "
+              "warning ; } }");
+    std::vector<std::pair<std::string, Span>> spans;
+    collect_spans(block, spans);
+    for (const auto& [text, span] : spans) {
+        bool call_site = text == "DEPRECATED_COMMAS" || text == "\"a note\"";
+        EXPECT_EQ(span, call_site ? Span::call_site() : at) << text;
+    }
+}
+
+TEST(DeprecationWarning, EscapesTheNote) {
+    TokenStream block = deprecation_warning(Span::call_site(), "W", "say \"hi\" \\ now");
+    EXPECT_NE(spaced(block).find("note = \"say \\\"hi\\\" \\\\ now\""), std::string::npos);
+}
+
+// The spans of the warning blocks in an expansion, by warning name: the
+// span of the block's `fn`.
+std::vector<std::string> warning_spans(const TokenStream& out) {
+    std::vector<std::string> found;
+    std::vector<const TokenStream*> work{&out};
+    while (!work.empty()) {
+        const TokenStream* level = work.back();
+        work.pop_back();
+        for (std::size_t i = 0; i + 1 < level->size(); ++i) {
+            const TokenTree& t = (*level)[i];
+            if (t.is_ident("fn") && (*level)[i + 1].is_ident()) {
+                found.push_back((*level)[i + 1].ident().text + " @ " + t.span().debug_string());
+            }
+        }
+        for (const TokenTree& t : *level) {
+            if (t.is_group()) {
+                work.push_back(&t.group().stream);
+            }
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+TEST(Warnings, BlocksStandAtTheInputTheyWarnAbout) {
+    // The lexer numbers columns of the whole call text from 1.
+    Expansion e = expand("vsn_list!((A), B, Children [ C, D ])");
+    EXPECT_EQ(warning_spans(e.tokens), (std::vector<std::string>{
+                                           "DEPRECATED_COMMAS @ 1:14",
+                                           "DEPRECATED_COMMAS @ 1:17",
+                                           "DEPRECATED_COMMAS @ 1:31",
+                                           "DEPRECATED_PARENTHESES @ 1:11",
+                                           "USE_BRACE_FOR_VSN_MACRO @ call_site",
+                                       }));
+}
+
+TEST(Warnings, OrderIsBraceCommasThenEntities) {
+    Expansion e = expand("vsn_list!((A), (B Children [ C, D ]))");
+    std::string text = spaced(e.tokens);
+    std::vector<std::string> names;
+    for (std::size_t at = text.find("fn "); at != std::string::npos;
+         at = text.find("fn ", at + 1)) {
+        names.push_back(text.substr(at + 3, text.find(' ', at + 3) - at - 3));
+    }
+    // The outer list's comma, then (A), then the nested list's comma raised
+    // while (B ...) renders, then (B ...) itself.
+    EXPECT_EQ(names, (std::vector<std::string>{"USE_BRACE_FOR_VSN_MACRO", "DEPRECATED_COMMAS",
+                                               "DEPRECATED_PARENTHESES", "DEPRECATED_COMMAS",
+                                               "DEPRECATED_PARENTHESES"}));
+}
+
+// --- Brace check ---
+
+TEST(BraceCheck, NotesNameTheMacroAndDelimiter) {
+    struct Row {
+        std::string source_text;
+        std::string note;  // empty: no warning
+    };
+    const std::vector<Row> rows = {
+        {"vsn!(A)",
+         "'vsn! (' should not be used, as rustfmt can mangle the outputs. Use 'vsn! { }' instead"},
+        {"vsn! [ A ]",
+         "'vsn! [' should not be used, as rustfmt can mangle the outputs. Use 'vsn! { }' instead"},
+        {"vsn_list! [A]",
+         "'vsn_list! [' should not be used, as rustfmt can mangle the outputs. Use 'vsn_list! { }' "
+         "instead"},
+        {"vsn_list!\n\t\u3000(A)",
+         "'vsn_list! (' should not be used, as rustfmt can mangle the outputs. Use 'vsn_list! { "
+         "}' instead"},
+        {"vsn! { A }", ""},
+        {"vsn!{A}", ""},
+        {"vsn!", ""},
+        {"vsn! /* c */ (A)", ""},  // only the first character after white space counts
+    };
+    for (const Row& row : rows) {
+        TestContext t;
+        t.ctx.source_text = row.source_text;
+        t.ctx.validate_macro_uses_braces();
+        if (row.note.empty()) {
+            EXPECT_TRUE(t.ctx.warnings.empty()) << row.source_text;
+            continue;
+        }
+        ASSERT_EQ(t.ctx.warnings.size(), 1u) << row.source_text;
+        EXPECT_NE(spaced(t.ctx.warnings[0]).find("note = \"" + row.note + "\""), std::string::npos)
+            << spaced(t.ctx.warnings[0]);
+    }
+}
+
+TEST(BraceCheck, UnknownRootPrintsOneLineAndSkipsTheCheck) {
+    Expansion e = expand("vsn!(A)", std::optional<std::string>("velk::vsn!(A)"));
+    EXPECT_EQ(e.stderr_text, "Unknown macro root! velk::vsn!(A)\n");
+    EXPECT_EQ(spaced(e.tokens).find("USE_BRACE_FOR_VSN_MACRO"), std::string::npos);
+}
+
+TEST(BraceCheck, NoSourceTextNoCheck) {
+    Expansion e = expand("vsn!(A)", std::optional<std::string>());
+    EXPECT_EQ(e.stderr_text, "");
+    EXPECT_EQ(spaced(e.tokens),
+              "velk_scene :: SceneScope ( velk_scene :: SceneFunction ( move | _context , _scene | "
+              "{ let _ = _scene .get_or_insert_from_template ::<A > ( _context ) ; } ) )");
+}
+
+// --- Names, hoisting, location ---
+
+TEST(EntityRefs, FirstMentionGivesTheIndex) {
+    EntityRefs refs;
+    EXPECT_EQ(refs.get("A"), 0u);
+    EXPECT_EQ(refs.get("B"), 1u);
+    EXPECT_EQ(refs.get("A"), 0u);
+    EXPECT_EQ(refs.get("C"), 2u);
+    EXPECT_EQ(refs.next_index, 3u);
+}
+
+TEST(Location, FileEscapedLineAndColumnSuffixed) {
+    tokens::CallSiteInfo site{"src/a \"b\"\\c.rs", 12, 5, std::nullopt};
+    EXPECT_EQ(spaced(location_tuple(site)), "( \"src/a \\\"b\\\"\\\\c.rs\" , 12usize , 5usize )");
+}
+
+TEST(Expansion, TwoExpansionsNumberFromZeroEach) {
+    std::string a = spaced(expand("vsn! { #X F { a: {1}, b: #Y } }").tokens);
+    std::string b = spaced(expand("vsn! { #Y F { a: {2}, b: #X } }").tokens);
+    for (const std::string& s : {a, b}) {
+        EXPECT_NE(s.find("let _expr0 ="), std::string::npos);
+        EXPECT_NE(s.find(", 0usize , _call_id ,"), std::string::npos);
+        EXPECT_NE(s.find(", 1usize , _call_id )"), std::string::npos);
+    }
+}
+
+// --- Compile errors ---
+
+TEST(Errors, CompileErrorsStandAtTheirInput) {
+    struct Row {
+        std::string call;
+        std::vector<std::string> errors;      // message @ line:column, in order
+        std::string still = "SceneFunction";  // what must still be generated
+    };
+    const std::vector<Row> rows = {
+        {"vsn! { Size { w: 1, w: 2 } }", {"Duplicate field `w` found in VSN struct @ 1:21"}},
+        {"vsn! { Size { w: } }", {"Field `w` is missing a value @ 1:15"}},
+        {"vsn! { Label { @size: 2 } }",
+         {"Scene prop fields are not supported in normal component patches. If you would like to "
+          "set a component scene's prop field, it should be set using \"scene component\" syntax: "
+          "vsn! { @Label { @size: VALUE } }"
+          " @ 1:17"}},
+        {"vsn! { ui::Label { @size: 2 } }",
+         {"Scene prop fields are not supported in normal component patches. If you would like to "
+          "set a component scene's prop field, it should be set using \"scene component\" syntax: "
+          "vsn! { @ui::Label { @size: VALUE } }"
+          " @ 1:21"}},
+        {"vsn! { Mode::Named { x: 1, ..other, } }",
+         {"Struct update syntax is not supported in enums @ 1:14"}},
+        {"vsn! { Mode::Named { x: 1, x: 2, y: } }",
+         {"Duplicate field `x` found in VSN enum variant @ 1:28",
+          "Field `y` is missing a value @ 1:34"}},
+        {"vsn! { @Label { @size: 2, @size: 3, w: 1, w: 2 } }",
+         {"Duplicate field `size` found in VSN struct @ 1:28",
+          "Duplicate field `w` found in VSN struct @ 1:43"},
+         "__value . w = 1 ;"},
+        {"vsn! { Outer { a: Mode::Named { x: 1, ..o }, b: Inner { w: 1, w: 2 } } }",
+         {"Struct update syntax is not supported in enums @ 1:25",
+          "Duplicate field `w` found in VSN struct @ 1:63"}},
+    };
+    for (const Row& row : rows) {
+        Expansion e = expand(row.call);
+        std::vector<std::string> got;
+        // The errors are the block's leading `::core::compile_error! { .. }`s.
+        const TokenStream& scope = e.tokens[e.tokens.size() - 1].group().stream;
+        const TokenStream& block =
+            scope[0].is_group(Delimiter::Brace) ? scope[0].group().stream : scope;
+        for (std::size_t i = 5; i + 2 < block.size(); ++i) {
+            if (block[i].is_ident("compile_error")) {
+                const TokenTree& path_start = block[i - 5];
+                const TokenTree& braces = block[i + 2];
+                std::string message;
+                braces.group().stream[0].literal().string_value(message);
+                got.push_back(message + " @ " + braces.group().open.debug_string());
+                // `::core::compile_error!` at the start span, `{ "..." }` at the end span.
+                EXPECT_EQ(path_start.span(), braces.group().open);
+            }
+        }
+        EXPECT_EQ(got, row.errors) << row.call;
+        // The rest of the scene is still generated.
+        EXPECT_NE(spaced(e.tokens).find(row.still), std::string::npos) << row.call;
+    }
+}
+
+// --- Values with the context ---
+
+TEST(Values, WithContext) {
+    struct Row {
+        std::string value;
+        std::string expected;
+    };
+    const std::vector<Row> rows = {
+        {"{ width * 2 }", "_expr0 | lets: let _expr0 = { width * 2 } . into () ;"},
+        {"|x| { x + 1 }", "_expr0 | lets: let _expr0 = ( | x | { x + 1 } ) . into () ;"},
+        {"width", "_expr0 | lets: let _expr0 = ( width ) . into () ;"},
+        {"\"text\"", "\"text\" . into ()"},
+        {"r\"text\"", "r\"text\" . into ()"},
+        {"2u8", "( 2u8 ) . into ()"},
+        {"1.5f32", "( 1.5f32 ) . into ()"},
+        {"-3i32", "( -3i32 ) . into ()"},
+        {"1.5", "1.5"},
+        {"-3", "-3"},
+        {"true", "true"},
+        {"'c'", "'c'"},
+        {"b\"bytes\"", "b\"bytes\""},
+        {"(1 \"a\" width)",
+         "_expr0 | lets: let _expr0 = ( 1 , \"a\" . into () , ( width ) . into () ) ;"},
+        {"()", "_expr0 | lets: let _expr0 = () ;"},
+        {"(width)", "_expr0 | lets: let _expr0 = ( ( width ) . into () ) ;"},
+        {"#Root",
+         "velk_ecs :: template :: EntityTemplate :: from_reference ( ( \"src/main.rs\" , 3usize , "
+         "5usize ) , 0usize , _call_id )"},
+        {"0..10", "0 .. 10"},
+        {"0..=n", "0 ..= _expr0 | lets: let _expr0 = ( n ) . into () ;"},
+        {"0..1..=n", "0 .. ( 1 ..= _expr0 ) | lets: let _expr0 = ( n ) . into () ;"},
+        {"Mode::Low..Mode::High", "Mode :: Low .. Mode :: High"},
+        {"a::CONST", "_expr0 | lets: let _expr0 = { a :: CONST } . into () ;"},
+        {"f(1)", "_expr0 | lets: let _expr0 = { f ( 1 ) } . into () ;"},
+    };
+    for (const Row& row : rows) {
+        TestContext t;
+        VsnValue value = parse_node<VsnValue>(row.value);
+        Result<TokenStream> out = to_tokens(value, t.ctx);
+        ASSERT_TRUE(out) << row.value;
+        EXPECT_EQ(t.describe(*out), row.expected) << row.value;
+    }
+}
+
+TEST(Values, SameExpressionTwiceHoistsTwice) {
+    TestContext t;
+    VsnValue value = parse_node<VsnValue>("{ x }");
+    EXPECT_EQ(spaced(*to_tokens(value, t.ctx)), "_expr0");
+    EXPECT_EQ(spaced(*to_tokens(value, t.ctx)), "_expr1");
+    EXPECT_EQ(spaced(*to_tokens(value, t.ctx)), "_expr2");
+    EXPECT_EQ(t.describe({}),
+              " | lets: let _expr0 = { x } . into () ; let _expr1 = { x } . into () ; let _expr2 "
+              "= { x } . into () ;");
+}
+
+// --- Values without the context ---
+
+TEST(Values, WithoutContext) {
+    struct Row {
+        std::string value;
+        std::string expected;
+    };
+    const std::string no_ctx =
+        " inside a tuple or a struct update base; write this value as a Rust expression inside "
+        "`{ }` instead";
+    const std::vector<Row> rows = {
+        {"(Size { w: 1 } 2)",
+         "( { # [ allow ( clippy :: needless_update ) ] let value = Size { w : 1 , .. :: core :: "
+         "default :: Default :: default () } ; value } , 2 )"},
+        {"(Mode::Pair(x, 1) Offset(1))",
+         "( Mode :: Pair ( ( x ) . into () , 1 , ) , Offset ( 1 , ) )"},
+        {"(Size { w, h: })",
+         "( { # [ allow ( clippy :: needless_update ) ] let value = Size { w : w . into () , h : "
+         ":: core :: compile_error ! { \"Field `h` is missing a value\" } , .. :: core :: default "
+         ":: Default :: default () } ; value } )"},
+        {"(Size { w: 1, w: 2 })",
+         "( { :: core :: compile_error ! { \"Duplicate field `w` found in VSN struct" + no_ctx +
+             "\" } { # [ allow ( clippy :: needless_update ) ] let value = Size { w : 1 , .. :: "
+             "core :: default :: Default :: default () } ; value } } )"},
+        {"(Mode::Named { x: 1, ..b })",
+         "( { :: core :: compile_error ! { \"Struct update syntax is not supported in enums\" } "
+         "Mode :: Named { x : 1 , } } )"},
+        {"(#Root 1)", "( :: core :: compile_error ! { \"Entity reference `#Root` cannot be used" +
+                          no_ctx + "\" } , 1 )"},
+        {"(0..1..2 Mode::Low..=Mode::High)", "( 0 .. ( 1 .. 2 ) , Mode :: Low ..= Mode :: High )"},
+    };
+    for (const Row& row : rows) {
+        VsnValue value = parse_node<VsnValue>(row.value);
+        TokenStream out;
+        to_tokens(value, out);
+        EXPECT_EQ(spaced(out), row.expected) << row.value;
+    }
+}
+
+TEST(Values, ErrorsWithoutContextStandAtTheOffendingInput) {
+    VsnValue value = parse_node<VsnValue>("(1 #Root Size { w: 1, w: 2 })");
+    TokenStream out;
+    to_tokens(value, out);
+    std::vector<std::string> spans;
+    std::vector<const TokenStream*> work{&out};
+    while (!work.empty()) {
+        const TokenStream* level = work.back();
+        work.pop_back();
+        for (const TokenTree& t : *level) {
+            if (t.is_ident("compile_error")) {
+                spans.push_back(t.span().debug_string());
+            }
+            if (t.is_group()) {
+                work.push_back(&t.group().stream);
+            }
+        }
+    }
+    std::sort(spans.begin(), spans.end());
+    EXPECT_EQ(spans, (std::vector<std::string>{"1:23", "1:5"}));
+}
+
+// --- Typed values, literal form ---
+
+TEST(Literal, EnumAndStructForms) {
+    struct Row {
+        std::string type;
+        bool resolve;
+        std::string expected;
+    };
+    const std::vector<Row> rows = {
+        {"Mode::Auto", false, "Mode :: Auto"},
+        {"Mode::Auto", true,
+         "velk_scene :: macro_utils :: PathResolveHelper ::<<Mode as velk_ecs :: template :: "
+         "FromTemplate >:: Template > :: Auto"},
+        {"Mode::Pair(1, 2)", false, "Mode :: Pair ( 1 , 2 , )"},
+        {"Mode::Named { x: 1, y: 2 }", false, "Mode :: Named { x : 1 , y : 2 , }"},
+        {"Mode::Named { x: 1, x: 2 }", false,
+         "Mode :: Named { x : 1 , } | errors: Duplicate field `x` found in VSN enum variant @ "
+         "1:21"},
+        {"Mode::Named { x: 1, ..{ other } }", false,
+         "Mode :: Named { x : 1 , } | errors: Struct update syntax is not supported in enums @ "
+         "1:7"},
+        {"Size { w: 1 }", false,
+         "{ # [ allow ( clippy :: needless_update ) ] let value = Size { w : 1 , .. :: core :: "
+         "default :: Default :: default () } ; value }"},
+        {"Size {}", false,
+         "{ # [ allow ( clippy :: needless_update ) ] let value = Size { .. :: core :: default :: "
+         "Default :: default () } ; value }"},
+        {"Size { w: 1, ..{ base } }", false,
+         "{ # [ allow ( clippy :: needless_update ) ] let value = Size { w : 1 , .. { base } . "
+         "into () } ; value }"},
+        {"Size { w: 1, w: 2 }", false,
+         "{ # [ allow ( clippy :: needless_update ) ] let value = Size { w : 1 , .. :: core :: "
+         "default :: Default :: default () } ; value } | errors: Duplicate field `w` found in "
+         "VSN struct @ 1:14"},
+        {"Offset(1, 2)", false, "Offset ( 1 , 2 , )"},
+        {"ui::Offset", false, "ui :: Offset"},
+        {"Size { w, h:, @p: 1, label: \"x\" }", false,
+         "{ # [ allow ( clippy :: needless_update ) ] let value = Size { w : w . into () , h , p "
+         ": 1 , label : \"x\" . into () , .. :: core :: default :: Default :: default () } ; "
+         "value } | errors: Field `h` is missing a value @ 1:11"},
+    };
+    for (const Row& row : rows) {
+        TestContext t;
+        VsnType type = parse_node<VsnType>(row.type);
+        Result<TokenStream> out =
+            type.enum_variant ? enum_tokens(type, t.ctx, row.resolve) : init_tokens(type, t.ctx);
+        ASSERT_TRUE(out) << row.type;
+        EXPECT_EQ(t.describe(*out), row.expected) << row.type;
+    }
+}
+
+// --- Typed values, patch form ---
+
+TEST(Patch, PassesAndMemberPaths) {
+    struct Row {
+        std::string type;
+        std::string member;
+        bool is_root;
+        bool props_pass;
+        bool allow_props;
+        std::string expected;
+    };
+    const std::vector<Row> rows = {
+        {"Size { w: 1, h: 2 }", "__value", true, false, false,
+         "__value . w = 1 ; __value . h = 2 ;"},
+        {"Label { size: Size { w: 1 } }", "__value", true, false, false,
+         "velk_scene :: macro_utils :: touch_type ::<Size > () ; __value . size . w = 1 ;"},
+        {"Label { mode: Mode::Auto }", "__value", true, false, false,
+         "__value . mode = Mode :: Auto . into () ;"},
+        {"Offset(1, Size { w: 2 })", "__value", true, false, false,
+         "__value . 0 = 1 ; velk_scene :: macro_utils :: touch_type ::<Size > () ; __value . 1 "
+         ". w = 2 ;"},
+        {"Size { w: 1, ..{ base } }", "__value", true, false, false,
+         "* __value = _expr0 ; __value . w = 1 ; | lets: let _expr0 = { base } . into () ;"},
+        {"Label { size: Size { w: 1, ..{ base } } }", "__value", true, false, false,
+         "velk_scene :: macro_utils :: touch_type ::<Size > () ; __value . size = _expr0 ; "
+         "__value . size . w = 1 ; | lets: let _expr0 = { base } . into () ;"},
+        {"Size { w: 1, w: 2 }", "__value", true, false, false,
+         "__value . w = 1 ; | errors: Duplicate field `w` found in VSN struct @ 1:14"},
+        {"Size { w }", "__value", true, false, false, "__value . w = w . into () ;"},
+        {"Size { w: }", "__value", true, false, false,
+         "__value . w ; | errors: Field `w` is missing a value @ 1:8"},
+        {"Label { @size: 2, w: 1 }", "__props_ref", false, true, true,
+         "velk_scene :: macro_utils :: touch_type ::<Label > () ; __props . size = 2 ;"},
+        {"Label { @size: 2, w: 1 }", "__value", true, false, true, "__value . w = 1 ;"},
+        {"Label { @size: 2, @size: 3 }", "__value", true, false, true, ""},
+        {"Offset(1, 2)", "__props_ref", false, true, true, ""},
+        {"Label", "__props_ref", false, true, true,
+         "velk_scene :: macro_utils :: touch_type ::<Label > () ;"},
+        {"Label { ..{ base } }", "__props_ref", false, true, true,
+         "velk_scene :: macro_utils :: touch_type ::<Label > () ; * __props_ref = _expr0 ; | "
+         "lets: let _expr0 = { base } . into () ;"},
+        {"Mode::Auto", "__value", true, false, false, "__value = Mode :: Auto . into () ;"},
+        {"Mode::Named { @x: 1, y: 2 }", "__props_ref", false, true, true,
+         "velk_scene :: macro_utils :: touch_type ::<Mode > () ; __props . x = 1 ;"},
+    };
+    for (const Row& row : rows) {
+        TestContext t;
+        VsnType type = parse_node<VsnType>(row.type);
+        MemberPath path{Member::named(Ident(row.member, Span::call_site()))};
+        Result<std::vector<TokenStream>> stmts =
+            patch_tokens(type, t.ctx, path, row.is_root, row.props_pass, row.allow_props);
+        ASSERT_TRUE(stmts) << row.type;
+        TokenStream all;
+        for (TokenStream& s : *stmts) {
+            all.append(std::move(s));
+        }
+        EXPECT_EQ(t.describe(all), row.expected) << row.type;
+    }
+}
+
+}  // namespace
+}  // namespace vsn::testing

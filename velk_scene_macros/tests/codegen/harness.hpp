@@ -1,0 +1,85 @@
+#pragma once
+
+// Helpers of the generator's tests: expand a macro call written as text
+// with a context over fixed crate paths, print token streams in a readable
+// layout, and compare long expansions against golden files.
+//
+// Golden files live in tests/codegen/golden/; run the tests with
+// VELK_UPDATE_GOLDEN=1 to rewrite them from the current output.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "syntax/error.hpp"
+#include "tokens/token.hpp"
+#include "vsn/codegen.hpp"
+
+namespace vsn::testing {
+
+// The crate paths every test renders with.
+inline constexpr std::string_view kScene = "velk_scene";
+inline constexpr std::string_view kEcs = "velk_ecs";
+
+// The call site the tests use: "src/main.rs", line 3, column 5.
+tokens::CallSiteInfo test_call_site(std::optional<std::string> source_text);
+
+// Expands `call`, a whole macro call such as `vsn! { A }` or
+// `vsn_list!(A, B)`, the way the driver does with fixed crate paths; the call
+// text is the call site's source text unless `source_text` overrides it.
+// What the expansion printed to standard error goes to `stderr_text`.
+struct Expansion {
+    tokens::TokenStream tokens;
+    std::string stderr_text;
+};
+Expansion expand(std::string_view call,
+                 std::optional<std::optional<std::string>> source_text = std::nullopt);
+
+// Tokens one space apart, joint punctuation joined, a line break after `;`
+// and inside braces; for golden files.
+std::string pretty(const tokens::TokenStream& stream);
+// Whitespace runs collapsed to one space: golden files compare this way.
+std::string normalize(std::string_view text);
+
+// A context over fixed paths, with the name table and hoisted values it
+// borrows, for tests of single generator operations.
+struct TestContext {
+    syntax::Path scene;
+    syntax::Path ecs;
+    EntityRefs refs;
+    HoistedExpressions hoisted;
+    VsnCodegenCtx ctx;
+
+    TestContext();
+    // `tokens | lets: L; L | errors: message @ line:col; ...`, the last two
+    // parts only when not empty.
+    std::string describe(const tokens::TokenStream& out) const;
+};
+
+// One golden file of named cases: `==== name`, the input, `----`, the
+// expected output. In update mode the file is rewritten when the object is
+// destroyed, with the cases in the order they were checked.
+class GoldenFile {
+  public:
+    explicit GoldenFile(std::string name);
+    ~GoldenFile();
+    GoldenFile(const GoldenFile&) = delete;
+    GoldenFile& operator=(const GoldenFile&) = delete;
+
+    void check(const std::string& case_name, const std::string& input, const std::string& actual);
+
+  private:
+    struct Case {
+        std::string name;
+        std::string input;
+        std::string output;
+    };
+    std::string path_;
+    bool update_;
+    std::map<std::string, std::string> expected_;
+    std::vector<Case> actual_;
+};
+
+}  // namespace vsn::testing
