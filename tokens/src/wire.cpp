@@ -92,7 +92,27 @@ TokenStream decode(std::span<const Record> records, std::string_view text,
         Span whole;
         TokenStream stream;
     };
+    // First pass: the number of direct children of each group, so that every
+    // level is allocated once at its final size.
+    std::vector<std::uint32_t> children(records.size() + 1, 0);  // last: the top level
+    {
+        std::vector<std::size_t> parents{records.size()};
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            const std::uint8_t kind = records[i].kind;
+            if (kind == static_cast<std::uint8_t>(RecordKind::GroupClose)) {
+                if (parents.size() > 1) {
+                    parents.pop_back();
+                }
+                continue;
+            }
+            ++children[parents.back()];
+            if (kind == static_cast<std::uint8_t>(RecordKind::GroupOpen)) {
+                parents.push_back(i);
+            }
+        }
+    }
     TokenStream root;
+    root.reserve(children.back());
     std::vector<Open> open;
     auto current = [&]() -> TokenStream& { return open.empty() ? root : open.back().stream; };
     auto span_of = [&](std::uint32_t handle, std::size_t index) {
@@ -137,6 +157,7 @@ TokenStream decode(std::span<const Record> records, std::string_view text,
             case RecordKind::GroupOpen:
                 open.push_back(Open{delimiter_from_wire(r.delimiter, i), span_of(r.text_offset, i),
                                     span_of(r.text_len, i), span_of(r.span, i), TokenStream()});
+                open.back().stream.reserve(children[i]);
                 break;
             case RecordKind::GroupClose: {
                 if (open.empty()) {
