@@ -58,6 +58,9 @@ fn main() {
         .arg("-B")
         .arg(&build_dir)
         .arg("-DCMAKE_BUILD_TYPE=Release")
+        // -O2, as the developers' builds compile the core with -Werror: g++ 12
+        // warns falsely about some string code at -O3.
+        .arg("-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG")
         .arg("-DVELK_BUILD_TESTS=OFF")
         .arg("-DVELK_BUILD_BENCH=OFF")
         .arg("-DVELK_BUILD_FUZZ=OFF")
