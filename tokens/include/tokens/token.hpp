@@ -82,23 +82,24 @@ public:
     using const_iterator = std::vector<TokenTree>::const_iterator;
 
     TokenStream() = default;
-    TokenStream(TokenStream&&) noexcept = default;
+    TokenStream(TokenStream&&) noexcept;
     TokenStream& operator=(TokenStream&& other) noexcept;
     TokenStream(const TokenStream& other);
     TokenStream& operator=(const TokenStream& other);
     ~TokenStream();
 
-    bool empty() const { return trees_.empty(); }
-    std::size_t size() const { return trees_.size(); }
-    const TokenTree& operator[](std::size_t i) const { return trees_[i]; }
-    TokenTree& operator[](std::size_t i) { return trees_[i]; }
-    const_iterator begin() const { return trees_.begin(); }
-    const_iterator end() const { return trees_.end(); }
-    iterator begin() { return trees_.begin(); }
-    iterator end() { return trees_.end(); }
-    const TokenTree& back() const { return trees_.back(); }
+    // Defined below TokenTree: the element type must be complete first.
+    bool empty() const;
+    std::size_t size() const;
+    const TokenTree& operator[](std::size_t i) const;
+    TokenTree& operator[](std::size_t i);
+    const_iterator begin() const;
+    const_iterator end() const;
+    iterator begin();
+    iterator end();
+    const TokenTree& back() const;
 
-    void reserve(std::size_t n) { trees_.reserve(n); }
+    void reserve(std::size_t n);
     void push(TokenTree tree);
     void push(Ident ident);
     void push(Punct punct);
@@ -177,6 +178,18 @@ public:
 private:
     Variant v_;
 };
+
+inline TokenStream::TokenStream(TokenStream&&) noexcept = default;
+inline bool TokenStream::empty() const { return trees_.empty(); }
+inline std::size_t TokenStream::size() const { return trees_.size(); }
+inline const TokenTree& TokenStream::operator[](std::size_t i) const { return trees_[i]; }
+inline TokenTree& TokenStream::operator[](std::size_t i) { return trees_[i]; }
+inline TokenStream::const_iterator TokenStream::begin() const { return trees_.begin(); }
+inline TokenStream::const_iterator TokenStream::end() const { return trees_.end(); }
+inline TokenStream::iterator TokenStream::begin() { return trees_.begin(); }
+inline TokenStream::iterator TokenStream::end() { return trees_.end(); }
+inline const TokenTree& TokenStream::back() const { return trees_.back(); }
+inline void TokenStream::reserve(std::size_t n) { trees_.reserve(n); }
 
 inline void TokenStream::push(TokenTree tree) { trees_.push_back(std::move(tree)); }
 inline void TokenStream::push(Ident ident) { trees_.emplace_back(std::move(ident)); }
