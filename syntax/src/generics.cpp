@@ -91,6 +91,12 @@ Punct close_angle(const Generics& g) {
     return g.gt ? Punct{'>', Spacing::Alone, g.gt->span} : Punct{'>', Spacing::Alone, Span()};
 }
 
+// A `:` written alone, so that it never joins what the impl puts after it.
+Punct alone(Punct p) {
+    p.spacing = Spacing::Alone;
+    return p;
+}
+
 // Lifetimes first, then type and const parameters, each in source order.
 template <class F>
 void for_each_in_impl_order(const Generics& g, F&& f) {
@@ -224,14 +230,14 @@ void ImplGenerics::to_tokens(TokenStream& out) const {
             push_attrs(out, l->attrs);
             l->lifetime.to_tokens(out);
             if (l->colon) {
-                out.push(*l->colon);
+                out.push(alone(*l->colon));
                 out.append(l->bounds_tokens);
             }
         } else if (const auto* t = std::get_if<TypeParam>(&param)) {
             push_attrs(out, t->attrs);
             out.push(t->ident);
             if (t->colon) {
-                out.push(*t->colon);
+                out.push(alone(*t->colon));
                 out.append(t->bounds_tokens);
             }
         } else {

@@ -17,15 +17,18 @@ void push_attrs(TokenStream& out, const std::vector<Attribute>& attrs) {
     }
 }
 
-// Reads `,`-separated elements of one group's content.
+// Reads `,`-separated elements of one group's content; notes a trailing
+// comma so that the item writes itself back as written.
 template <class F>
-Result<void> parse_comma_separated(Cursor& inner, F&& element) {
+Result<void> parse_comma_separated(Cursor& inner, bool& trailing_comma, F&& element) {
     while (!inner.at_end()) {
+        trailing_comma = false;
         TRY_VOID(element(inner));
         if (inner.at_end()) {
             break;
         }
         TRY(inner.parse_punct(","));
+        trailing_comma = true;
     }
     return {};
 }
@@ -61,7 +64,7 @@ Result<Fields> parse_fields_group(Cursor& input, Delimiter d, Result<Field> (*fi
     out.close = group.close;
     out.whole = group.whole;
     Cursor inner = Cursor::over_group(group);
-    TRY_VOID(parse_comma_separated(inner, [&](Cursor& c) -> Result<void> {
+    TRY_VOID(parse_comma_separated(inner, out.trailing_comma, [&](Cursor& c) -> Result<void> {
         out.fields.push_back(TRY(field(c)));
         return {};
     }));
@@ -164,6 +167,9 @@ void Fields::to_tokens(TokenStream& out) const {
         }
         fields[i].to_tokens(body);
     }
+    if (trailing_comma) {
+        body.push(comma());
+    }
     out.push(Group(kind == Kind::Named ? Delimiter::Brace : Delimiter::Parenthesis, std::move(body),
                    open, close, whole));
 }
@@ -222,7 +228,7 @@ Result<DeriveInput> DeriveInput::parse(Cursor& input) {
         data.close = group.close;
         data.whole = group.whole;
         Cursor inner = Cursor::over_group(group);
-        TRY_VOID(parse_comma_separated(inner, [&](Cursor& c) -> Result<void> {
+        TRY_VOID(parse_comma_separated(inner, data.trailing_comma, [&](Cursor& c) -> Result<void> {
             data.variants.push_back(TRY(parse_variant(c)));
             return {};
         }));
@@ -275,6 +281,9 @@ void DeriveInput::to_tokens(TokenStream& out) const {
                 body.push(comma());
             }
             e->variants[i].to_tokens(body);
+        }
+        if (e->trailing_comma) {
+            body.push(comma());
         }
         out.push(Group(Delimiter::Brace, std::move(body), e->open, e->close, e->whole));
     } else {

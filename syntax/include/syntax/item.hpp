@@ -42,6 +42,7 @@ struct Fields {
     Kind kind = Kind::Unit;
     std::vector<Field> fields;
     Span open, close, whole;  // the delimiters of Named and Unnamed
+    bool trailing_comma = false;
 
     // A `{ }` group of named fields.
     static Result<Fields> parse_named(Cursor& input);
@@ -70,6 +71,7 @@ struct DataEnum {
     Ident enum_token;
     Span open, close, whole;
     std::vector<Variant> variants;
+    bool trailing_comma = false;
 };
 
 struct DataUnion {
