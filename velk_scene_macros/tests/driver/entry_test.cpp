@@ -49,14 +49,16 @@ struct WireInput {
         records.push_back({static_cast<std::uint8_t>(RecordKind::GroupOpen),
                            static_cast<std::uint8_t>(delimiter), 0, whole, open_span, close_span});
     }
-    void close() { records.push_back({static_cast<std::uint8_t>(RecordKind::GroupClose), 0, 0, 0, 0, 0}); }
+    void close() {
+        records.push_back({static_cast<std::uint8_t>(RecordKind::GroupClose), 0, 0, 0, 0, 0});
+    }
 };
 
 struct Outcome {
     std::uint32_t status = 0;
-    std::string message;                 // when fatal
-    std::vector<Record> records;         // when ok
-    std::string text;                    // when ok
+    std::string message;          // when fatal
+    std::vector<Record> records;  // when ok
+    std::string text;             // when ok
 };
 
 Outcome expand(std::uint32_t kind, const WireInput& input) {
@@ -99,9 +101,9 @@ std::string output_text(const Outcome& outcome) {
 // tests share a manifest path.
 fs::path fresh_dir(std::string_view name) {
     static int counter = 0;
-    fs::path dir = fs::temp_directory_path() /
-                   ("velk_door_" + std::to_string(getpid()) + "_" + std::to_string(counter++) +
-                    "_" + std::string(name));
+    fs::path dir =
+        fs::temp_directory_path() / ("velk_door_" + std::to_string(getpid()) + "_" +
+                                     std::to_string(counter++) + "_" + std::string(name));
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
@@ -113,7 +115,9 @@ fs::path crate_with_manifest(std::string_view name, std::string_view manifest) {
     return dir;
 }
 
-void set_manifest_dir(const fs::path& dir) { setenv("CARGO_MANIFEST_DIR", dir.c_str(), 1); }
+void set_manifest_dir(const fs::path& dir) {
+    setenv("CARGO_MANIFEST_DIR", dir.c_str(), 1);
+}
 
 TEST(Door, EmptyInputNamesTheResolvedScope) {
     struct Case {
@@ -183,8 +187,8 @@ TEST(Door, SyntaxErrorNeedsNoManifestAndKeepsTheInputSpan) {
 
 TEST(Door, DeeplyNestedInputIsAnErrorNotACrash) {
     unsetenv("CARGO_MANIFEST_DIR");
-    for (auto delimiter : {tokens::wire::WireDelimiter::Parenthesis,
-                           tokens::wire::WireDelimiter::Bracket}) {
+    for (auto delimiter :
+         {tokens::wire::WireDelimiter::Parenthesis, tokens::wire::WireDelimiter::Bracket}) {
         WireInput input;
         for (int i = 0; i < 10000; ++i) {
             input.open(delimiter);
@@ -214,7 +218,8 @@ TEST(Door, MalformedRequestsAreFatal) {
         {"text out of range", {{kind(RecordKind::Ident), 0, 0, 0, 2, 10}}, "abc"},
         {"unknown record kind", {{200, 0, 0, 0, 0, 0}}, ""},
         {"unknown delimiter",
-         {{kind(RecordKind::GroupOpen), 9, 0, 0, 0, 0}, {kind(RecordKind::GroupClose), 0, 0, 0, 0, 0}},
+         {{kind(RecordKind::GroupOpen), 9, 0, 0, 0, 0},
+          {kind(RecordKind::GroupClose), 0, 0, 0, 0, 0}},
          ""},
     };
     for (const Case& c : cases) {
