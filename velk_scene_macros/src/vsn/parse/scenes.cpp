@@ -3,6 +3,10 @@
 
 #include "vsn/parse.hpp"
 
+// g++ 12 with sanitizers reports moves of these variants out of a Result as
+// reads of uninitialised members (a known false positive).
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 namespace vsn {
 
 namespace {
@@ -93,7 +97,8 @@ Result<VsnSceneListItem> VsnSceneListItem::parse(Cursor& input) {
     if (input.peek_group(Delimiter::Brace)) {
         return VsnSceneListItem{VsnSceneListItem::Expression{TRY(braced_tokens(input))}};
     }
-    return VsnSceneListItem{VsnSceneListItem::EntityScene{TRY(Vsn::parse(input))}};
+    Vsn scene = TRY(Vsn::parse(input));
+    return VsnSceneListItem{VsnSceneListItem::EntityScene{std::move(scene)}};
 }
 
 }  // namespace vsn

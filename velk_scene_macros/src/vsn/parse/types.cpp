@@ -5,6 +5,10 @@
 #include "velk_macro_utils/path_type.hpp"
 #include "vsn/parse.hpp"
 
+// g++ 12 with sanitizers reports moves of these variants out of a Result as
+// reads of uninitialised members (a known false positive).
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 namespace vsn {
 
 using velk_macro_utils::PathType;
@@ -70,9 +74,11 @@ Result<VsnFields> VsnFields::parse(Cursor& input) {
 
 Result<VsnNamedFieldOrStructUpdate> VsnNamedFieldOrStructUpdate::parse(Cursor& input) {
     if (input.peek_punct('.') && input.peek_punct('.', 1)) {
-        return VsnNamedFieldOrStructUpdate{TRY(VsnStructUpdate::parse(input))};
+        VsnStructUpdate update = TRY(VsnStructUpdate::parse(input));
+        return VsnNamedFieldOrStructUpdate{std::move(update)};
     }
-    return VsnNamedFieldOrStructUpdate{TRY(VsnNamedField::parse(input))};
+    VsnNamedField field = TRY(VsnNamedField::parse(input));
+    return VsnNamedFieldOrStructUpdate{std::move(field)};
 }
 
 Result<VsnStructUpdate> VsnStructUpdate::parse(Cursor& input) {
