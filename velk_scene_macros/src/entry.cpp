@@ -57,18 +57,6 @@ tokens::TokenStream run_macro(uint32_t kind, const tokens::TokenStream& input,
     }
 }
 
-// A span handle the Rust side cannot resolve would point at a token of
-// another expansion; refusing it here keeps that fault out of the output.
-void check_span_handles(const tokens::wire::Buffers& output, uint32_t span_count) {
-    for (const tokens::wire::Record& record : output.records) {
-        bool open = record.kind == static_cast<uint8_t>(tokens::wire::RecordKind::GroupOpen);
-        if (record.span >= span_count ||
-            (open && (record.text_offset >= span_count || record.text_len >= span_count))) {
-            tokens::fatal("velk_expand: output names a span the input does not have");
-        }
-    }
-}
-
 VelkResponse ok_response(std::unique_ptr<ResponseOwner> owner) {
     VelkResponse response{};
     response.status = VELK_STATUS_OK;
@@ -119,7 +107,6 @@ extern "C" VelkResponse velk_expand(uint32_t kind, const VelkRequest* request) n
         auto owner = std::make_unique<ResponseOwner>();
         tokens::TokenStream output = run_macro(kind, input, call_site);
         tokens::wire::encode_into(output, owner->output);
-        check_span_handles(owner->output, request->span_count == 0 ? 1 : request->span_count);
         return ok_response(std::move(owner));
     } catch (const std::exception& error) {
         // tokens::FatalError among them: its text is the user's message.
