@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstdint>
 
+// g++ 12 with the sanitizers reports the moves of these recursive variants
+// as maybe-uninitialized; they are not.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 namespace toml::testing {
 
 namespace {
@@ -51,9 +55,10 @@ class JsonReader {
             return Json{std::move(*string)};
         }
         if (consume('[')) {
-            JsonArray array;
+            Json json{JsonArray{}};
+            JsonArray& array = std::get<JsonArray>(json.data);
             if (consume(']')) {
-                return Json{std::move(array)};
+                return json;
             }
             do {
                 std::optional<Json> item = read_value();
@@ -62,12 +67,13 @@ class JsonReader {
                 }
                 array.push_back(std::move(*item));
             } while (consume(','));
-            return consume(']') ? std::optional<Json>(Json{std::move(array)}) : std::nullopt;
+            return consume(']') ? std::optional<Json>(std::move(json)) : std::nullopt;
         }
         if (consume('{')) {
-            JsonObject object;
+            Json json{JsonObject{}};
+            JsonObject& object = std::get<JsonObject>(json.data);
             if (consume('}')) {
-                return Json{std::move(object)};
+                return json;
             }
             do {
                 skip_space();
@@ -81,7 +87,7 @@ class JsonReader {
                 }
                 object.insert_or_assign(std::move(*key), std::move(*item));
             } while (consume(','));
-            return consume('}') ? std::optional<Json>(Json{std::move(object)}) : std::nullopt;
+            return consume('}') ? std::optional<Json>(std::move(json)) : std::nullopt;
         }
         return std::nullopt;
     }
