@@ -116,7 +116,7 @@ void BM_QuoteFill(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Lex)->Arg(1000)->Arg(10000)->Arg(100000);
-BENCHMARK(BM_Encode)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000);
+BENCHMARK(BM_Encode)->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_Decode)->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_Display)->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_QuoteFill);
