@@ -35,7 +35,7 @@ class Scanner {
         return pos_ + ahead < text_.size() ? static_cast<unsigned char>(text_[pos_ + ahead]) : -1;
     }
     bool starts_with(std::string_view prefix) const {
-        return text_.substr(pos_).starts_with(prefix);
+        return pos_ <= text_.size() && text_.substr(pos_).starts_with(prefix);
     }
     void advance(std::size_t count = 1) { pos_ += count; }
     // Advances past `c` if it is next.
