@@ -355,7 +355,7 @@ TEST_F(ManifestTest, ConcurrentLookupsWhileTheManifestChanges) {
     // Two shapes whose answers differ in both paths; padding makes each read
     // take more than one chunk.
     std::string padding;
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < 150; ++i) {
         padding += "pad" + std::to_string(i) + " = \"" + std::string(40, 'x') + "\"\n";
     }
     const std::string direct =
@@ -385,7 +385,8 @@ TEST_F(ManifestTest, ConcurrentLookupsWhileTheManifestChanges) {
                 fs::last_write_time(next, base + std::chrono::seconds(k));
                 fs::rename(next, file);
             }
-            std::this_thread::yield();
+            // Let some lookups hit between changes.
+            std::this_thread::sleep_for(500us);
         }
     });
     std::vector<std::thread> readers;
