@@ -61,6 +61,15 @@ TEST(Nesting, ModerateDepthParsesAndGuardsUnwind) {
     }
 }
 
+// Raw token content is copied, not parsed: any depth of groups there is
+// fine.
+TEST(Nesting, DeepRawTokensAreKept) {
+    const std::string braces = nested("{", "x", "}", 5000);
+    EXPECT_TRUE(parse_vsn("~{ " + braces + " }").starts_with("vsn(expr[{ { {"));
+    EXPECT_TRUE(parse_vsn("C { a: " + braces + " }").starts_with("vsn(patch(type(C) {a: expr[{ {"));
+    EXPECT_TRUE(parse_vsn("f(" + braces + ")").starts_with("vsn(call(f(tokens[{ {"));
+}
+
 // An invisible group (a macro_rules fragment) reads as its content.
 TEST(Nesting, InvisibleGroupsAreLookedThrough) {
     TokenStream inner = syntax::testing::lex("A { a: 1 }");
