@@ -521,13 +521,14 @@ Result<Parsed> parse_postfix(Cursor& input, Parsed operand) {
 }
 
 Result<Parsed> parse_unary(Cursor& input, Restrictions r) {
-    auto guard = TRY(RecursionGuard::enter(input));
     if (input.peek_punct('-') || input.peek_punct('!') || input.peek_punct('*')) {
+        auto guard = TRY(RecursionGuard::enter(input));
         input.next();
         TRY(parse_unary(input, r));
         return of(Kind::Unary);
     }
     if (input.peek_punct('&')) {
+        auto guard = TRY(RecursionGuard::enter(input));
         input.next();
         if (input.peek_punct('&')) {
             // `&&x` is a reference to a reference.

@@ -33,8 +33,23 @@ bool peek_assoc(const Cursor& input, bool& is_constraint) {
     }
     ahead.next();
     if (ahead.peek_punct('<') && !ahead.peek_puncts("<=")) {
-        if (!parse_angle_arguments(ahead)) {
-            return false;
+        // Skip to the matching `>` by counting, not by parsing: parsing here
+        // and again for real would double the work at every nesting level.
+        int depth = 0;
+        bool after_minus = false;
+        for (;;) {
+            const TokenTree* a = ahead.peek_tree();
+            if (a == nullptr) {
+                return false;
+            }
+            bool arrow = after_minus && a->is_punct('>');
+            after_minus = a->is_punct('-') && a->punct().spacing == Spacing::Joint;
+            ahead.next();
+            if (a->is_punct('<')) {
+                ++depth;
+            } else if (a->is_punct('>') && !arrow && --depth == 0) {
+                break;
+            }
         }
     }
     if (ahead.peek_punct('=') && !ahead.peek_puncts("==") && !ahead.peek_puncts("=>")) {
@@ -118,8 +133,9 @@ Result<Ident> parse_segment_ident(Cursor& input) {
     return parse_ident(input);
 }
 
+// Not guarded itself: every way back in here passes through the guards of
+// the type and bound rules.
 Result<TokenStream> parse_angle_arguments(Cursor& input) {
-    auto guard = TRY(RecursionGuard::enter(input));
     Cursor start = input.fork();
     TRY(input.parse_punct("<"));
     while (!input.peek_punct('>')) {
@@ -156,7 +172,6 @@ Result<PathArguments> parse_arguments(Cursor& input, PathStyle style) {
         return args;
     }
     if (style == PathStyle::TypeFn && input.peek_group(Delimiter::Parenthesis)) {
-        auto guard = TRY(RecursionGuard::enter(input));
         Cursor start = input.fork();
         TRY_VOID(parse_parenthesized(input));
         args.kind = PathArguments::Kind::Parenthesized;

@@ -206,6 +206,11 @@ TEST(Expr, Errors) {
         });
 }
 
+TEST(Expr, NestingWithinTheLimitParses) {
+    std::string source = std::string(100, '(') + "1" + std::string(100, ')');
+    EXPECT_EQ(testing::run<Expr>(source, Expr::parse, print_expr).substr(0, 5), "Paren");
+}
+
 TEST(Expr, DeepNestingIsAnErrorNotACrash) {
     for (const auto& [open, close] :
          {std::pair{"(", ")"}, {"[", "]"}, {"f(", ")"}, {"a.b[", "]"}}) {

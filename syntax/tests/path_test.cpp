@@ -90,6 +90,23 @@ TEST(Path, Errors) {
               "unexpected end of input, expected identifier @ 1:5");
 }
 
+TEST(Path, NestedGenericArgumentsAreReadOnce) {
+    // Every level used to be parsed twice (once to look for `Item = T`),
+    // which made nesting exponential.
+    std::string source;
+    for (int i = 0; i < 40; ++i) {
+        source += "a<B<";
+    }
+    source += "u8";
+    for (int i = 0; i < 40; ++i) {
+        source += ">>";
+    }
+    std::string out = testing::run<Path>(source, Path::parse, print_path);
+    EXPECT_EQ(out.substr(out.size() - 5), "[a<>]") << out;
+    EXPECT_EQ(testing::run<Path>("I<A<B<u8>> = C, D<E<F>>: G>", Path::parse, print_path),
+              "I < A < B < u8 >> = C , D < E < F >>: G > [I<>]");
+}
+
 TEST(Path, OtherStyles) {
     run_cases(Path::parse_in_expr,
               {
