@@ -99,6 +99,17 @@ bool read_file(const fs::path& path, std::string& out) {
     return ok;
 }
 
+// A crate name as a Rust identifier: `velk-ecs` is reached as `velk_ecs`.
+std::string underscore(std::string_view name) {
+    std::string out(name);
+    for (char& c : out) {
+        if (c == '-') {
+            c = '_';
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 toml::Document VelkManifest::read_manifest(const fs::path& path) {
@@ -136,19 +147,14 @@ void VelkManifest::shared_impl(LookupRef lookup) {
     // Read and parse with no hold kept, so a slow read blocks nobody.
     VelkManifest fresh{read_manifest(path), *time};
     ExclusiveHold exclusive(cache.lock);
-    auto [it, inserted] = cache.map.insert_or_assign(path, std::move(fresh));
+    const auto it = cache.map.insert_or_assign(path, std::move(fresh)).first;
     // Still held: the lookup sees the entry just inserted, not a newer one.
     const SharedHold hold = std::move(exclusive).downgrade();
     lookup(it->second);
 }
 
 std::optional<syntax::Path> VelkManifest::maybe_get_path(std::string_view name) const {
-    std::string underscored(name);
-    for (char& c : underscored) {
-        if (c == '-') {
-            c = '_';
-        }
-    }
+    const std::string underscored = underscore(name);
     const auto probe = [&](const toml::Value* item) -> std::optional<syntax::Path> {
         if (item == nullptr || !item->is_table()) {
             return std::nullopt;
@@ -182,13 +188,7 @@ syntax::Path VelkManifest::get_path(std::string_view name) const {
     if (std::optional<syntax::Path> path = maybe_get_path(name)) {
         return std::move(*path);
     }
-    std::string underscored(name);
-    for (char& c : underscored) {
-        if (c == '-') {
-            c = '_';
-        }
-    }
-    return parse_str(underscored, ParseKind::Path);
+    return parse_str(underscore(name), ParseKind::Path);
 }
 
 std::optional<syntax::Path> VelkManifest::try_parse_str(std::string_view text, ParseKind kind) {

@@ -371,11 +371,13 @@ TEST_F(ManifestTest, ConcurrentLookupsWhileTheManifestChanges) {
     use_crate(dir);  // before any thread starts: setenv is not thread-safe
     const std::uint64_t before = manifest_reads();
 
+    // The writer makes a fixed number of changes; readers look up until it
+    // is done and once more after, so some lookups surely follow a change.
     std::atomic<bool> stop{false};
     std::atomic<int> mixed{0};
     std::atomic<int> failures{0};
     std::thread writer([&] {
-        for (int k = 1; !stop.load(); ++k) {
+        for (int k = 1; k <= 150; ++k) {
             if (k % 3 == 0) {
                 // Touch only.
                 fs::last_write_time(file, base + std::chrono::seconds(k));
@@ -388,27 +390,31 @@ TEST_F(ManifestTest, ConcurrentLookupsWhileTheManifestChanges) {
             // Let some lookups hit between changes.
             std::this_thread::sleep_for(500us);
         }
+        stop = true;
     });
+    const auto look_up = [&] {
+        try {
+            const auto paths = scene_and_ecs();
+            if (paths != direct_paths && paths != umbrella_paths) {
+                ++mixed;
+            }
+        } catch (const tokens::FatalError&) {
+            ++failures;
+        }
+    };
     std::vector<std::thread> readers;
     for (int t = 0; t < 16; ++t) {
         readers.emplace_back([&] {
-            for (int i = 0; i < 400; ++i) {
-                try {
-                    const auto paths = scene_and_ecs();
-                    if (paths != direct_paths && paths != umbrella_paths) {
-                        ++mixed;
-                    }
-                } catch (const tokens::FatalError&) {
-                    ++failures;
-                }
+            while (!stop.load()) {
+                look_up();
             }
+            look_up();
         });
     }
+    writer.join();
     for (std::thread& reader : readers) {
         reader.join();
     }
-    stop = true;
-    writer.join();
     EXPECT_EQ(mixed.load(), 0);
     EXPECT_EQ(failures.load(), 0);
     EXPECT_GT(manifest_reads() - before, 1u);
