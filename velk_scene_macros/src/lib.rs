@@ -55,7 +55,7 @@ use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenSt
 /// |---|---|
 /// | `Player` | A component, written as its type: it is inserted from its template, or kept as it is when an earlier entry already added it. |
 /// | `Health(100)` | Tuple fields: the listed positions of the component's template are set, in order from 0. |
-/// | `Transform { x: 1.0, y: 2.0 }` | Named fields: each listed field of the template is set; the others keep their values. A `..base` at the end of the list takes the rest from `base`. |
+/// | `Transform { x: 1.0, y: 2.0 }` | Named fields: each listed field of the template is set; the others keep their values. A `..base` at the end of the list starts from `base`: the template becomes `base`, then the listed fields are set. |
 /// | `Transform { x, y }` | Field shorthand: `x` alone sets the field `x` from the variable `x`. |
 /// | `Mode::On`, `Shape::Circle { radius: 2.0 }` | Enum variants, with or without fields. |
 /// | `Limits::MAX` | An associated constant, written like an enum variant. |
