@@ -6,8 +6,15 @@ namespace syntax {
 
 namespace {
 
+// Built by appending: g++ 12 at -O2 warns falsely (-Wrestrict) about
+// `"`" + std::string(...)`.
 std::string quoted(std::string_view text) {
-    return "`" + std::string(text) + "`";
+    std::string out;
+    out.reserve(text.size() + 2);
+    out.push_back('`');
+    out.append(text);
+    out.push_back('`');
+    return out;
 }
 
 std::string delimiter_name(Delimiter d) {

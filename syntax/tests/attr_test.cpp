@@ -80,7 +80,8 @@ std::string nested(const char* source) {
                 return std::unexpected(meta.error("bad value"));
             }
         } else if (meta.input.peek_group(Delimiter::Parenthesis)) {
-            out += " " + to_spaced_string(TokenStream(meta.input.next().group().stream));
+            out += ' ';
+            out += to_spaced_string(TokenStream(meta.input.next().group().stream));
         }
         out += "; ";
         return {};

@@ -14,7 +14,8 @@ std::string print_path(const Path& path) {
     std::string out = to_spaced_string(tokens::to_token_stream(path)) + " [";
     for (std::size_t i = 0; i < path.segments.size(); ++i) {
         const PathSegment& s = path.segments[i];
-        out += (i ? " " : "") + s.ident.written();
+        out += i ? " " : "";
+        out += s.ident.written();
         switch (s.arguments.kind) {
             case PathArguments::Kind::None:
                 break;
