@@ -33,17 +33,15 @@ Result<Table*> TreeBuilder::walk_header(const Key& key, std::size_t& depth) {
     for (std::size_t i = 0; i + 1 < key.size(); ++i) {
         const KeyPart& part = key[i];
         TOML_TRY_VOID(check_depth(depth + 1, part.offset));
-        const auto found = table->index_.find(part.name);
-        if (found == table->index_.end()) {
+        Value* found = table->find(part.name);
+        if (found == nullptr) {
             Table implicit;
             implicit.origin_ = Table::Origin::Implicit;
-            table->index_.emplace(part.name, table->entries_.size());
-            table->entries_.push_back({part.name, Value(std::move(implicit))});
-            table = &std::get<Table>(table->entries_.back().value.data_);
+            table = &std::get<Table>(table->append(part.name, Value(std::move(implicit))).data_);
             ++depth;
             continue;
         }
-        Value& value = table->entries_[found->second].value;
+        Value& value = *found;
         if (Table* child = std::get_if<Table>(&value.data_)) {
             if (child->origin_ == Table::Origin::Inline) {
                 return fail(part.offset, "cannot add to the inline table " + key_text(key, i + 1));
@@ -69,15 +67,13 @@ Result<void> TreeBuilder::open_table(const Key& key) {
     Table* parent = TOML_TRY(walk_header(key, depth));
     const KeyPart& last = key.back();
     TOML_TRY_VOID(check_depth(depth + 1, last.offset));
-    const auto found = parent->index_.find(last.name);
-    if (found == parent->index_.end()) {
+    Value* found = parent->find(last.name);
+    if (found == nullptr) {
         Table table;
         table.origin_ = Table::Origin::Header;
-        parent->index_.emplace(last.name, parent->entries_.size());
-        parent->entries_.push_back({last.name, Value(std::move(table))});
-        current_ = &std::get<Table>(parent->entries_.back().value.data_);
+        current_ = &std::get<Table>(parent->append(last.name, Value(std::move(table))).data_);
     } else {
-        Table* table = std::get_if<Table>(&parent->entries_[found->second].value.data_);
+        Table* table = std::get_if<Table>(&found->data_);
         // Only a table that a longer header made on the way may be defined.
         if (table == nullptr || table->origin_ != Table::Origin::Implicit) {
             return fail(last.offset, key_text(key, key.size()) + " is already defined");
@@ -96,16 +92,14 @@ Result<void> TreeBuilder::open_array_table(const Key& key) {
     TOML_TRY_VOID(check_depth(depth + 2, last.offset));
     Table element;
     element.origin_ = Table::Origin::Element;
-    const auto found = parent->index_.find(last.name);
+    Value* found = parent->find(last.name);
     Array* array = nullptr;
-    if (found == parent->index_.end()) {
+    if (found == nullptr) {
         Array fresh;
         fresh.of_tables_ = true;
-        parent->index_.emplace(last.name, parent->entries_.size());
-        parent->entries_.push_back({last.name, Value(std::move(fresh))});
-        array = &std::get<Array>(parent->entries_.back().value.data_);
+        array = &std::get<Array>(parent->append(last.name, Value(std::move(fresh))).data_);
     } else {
-        array = std::get_if<Array>(&parent->entries_[found->second].value.data_);
+        array = std::get_if<Array>(&found->data_);
         if (array == nullptr || !array->of_tables_) {
             return fail(last.offset, key_text(key, key.size()) +
                                          " is already defined and not an array of tables");
@@ -122,16 +116,14 @@ Result<void> TreeBuilder::insert(Table& table, std::size_t depth, const Key& key
     for (std::size_t i = 0; i + 1 < key.size(); ++i) {
         const KeyPart& part = key[i];
         TOML_TRY_VOID(check_depth(depth + 1, part.offset));
-        const auto found = target->index_.find(part.name);
-        if (found == target->index_.end()) {
+        Value* found = target->find(part.name);
+        if (found == nullptr) {
             Table dotted;
             dotted.origin_ = Table::Origin::Dotted;
-            target->index_.emplace(part.name, target->entries_.size());
-            target->entries_.push_back({part.name, Value(std::move(dotted))});
-            target = &std::get<Table>(target->entries_.back().value.data_);
+            target = &std::get<Table>(target->append(part.name, Value(std::move(dotted))).data_);
         } else {
             // Dotted keys extend only the tables that dotted keys made.
-            Table* child = std::get_if<Table>(&target->entries_[found->second].value.data_);
+            Table* child = std::get_if<Table>(&found->data_);
             if (child == nullptr || child->origin_ != Table::Origin::Dotted) {
                 return fail(part.offset, key_text(key, i + 1) + " is already defined");
             }
@@ -140,11 +132,10 @@ Result<void> TreeBuilder::insert(Table& table, std::size_t depth, const Key& key
         ++depth;
     }
     const KeyPart& last = key.back();
-    if (target->index_.contains(last.name)) {
+    if (target->find(last.name) != nullptr) {
         return fail(last.offset, "duplicate key " + key_text(key, key.size()));
     }
-    target->index_.emplace(last.name, target->entries_.size());
-    target->entries_.push_back({last.name, std::move(value)});
+    target->append(last.name, std::move(value));
     return {};
 }
 

@@ -1,5 +1,7 @@
 // Tables, arrays and the text form of date-times.
 
+#include <utility>
+
 #include "toml/toml.hpp"
 
 namespace toml {
@@ -34,14 +36,44 @@ Table& Table::operator=(const Table&) = default;
 Table& Table::operator=(Table&&) noexcept = default;
 Table::~Table() = default;
 
-const Value* Table::get(std::string_view key) const {
+const Value* Table::find(std::string_view key) const {
+    if (entries_.size() < kIndexFrom) {
+        for (const Entry& entry : entries_) {
+            if (entry.key == key) {
+                return &entry.value;
+            }
+        }
+        return nullptr;
+    }
     const auto found = index_.find(key);
     return found == index_.end() ? nullptr : &entries_[found->second].value;
 }
 
-bool Table::contains(std::string_view key) const {
-    return index_.find(key) != index_.end();
+Value* Table::find(std::string_view key) {
+    return const_cast<Value*>(std::as_const(*this).find(key));
 }
+
+Value& Table::append(std::string key, Value value) {
+    entries_.push_back({std::move(key), std::move(value)});
+    // The index starts when the table reaches kIndexFrom entries.
+    if (entries_.size() == kIndexFrom) {
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            index_.emplace(entries_[i].key, i);
+        }
+    } else if (entries_.size() > kIndexFrom) {
+        index_.emplace(entries_.back().key, entries_.size() - 1);
+    }
+    return entries_.back().value;
+}
+
+const Value* Table::get(std::string_view key) const {
+    return find(key);
+}
+
+bool Table::contains(std::string_view key) const {
+    return find(key) != nullptr;
+}
+
 std::size_t Table::size() const {
     return entries_.size();
 }

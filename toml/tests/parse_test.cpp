@@ -229,6 +229,29 @@ TEST(TomlParse, NestingIsLimited) {
     EXPECT_FALSE(toml::parse("a = " + repeat("{b=", 1000000)));
 }
 
+// Past a few keys a table also keeps an index; lookups and duplicate checks
+// must agree before and after it starts.
+TEST(TomlParse, LargeTables) {
+    std::string text;
+    for (int i = 0; i < 20; ++i) {
+        text += "k" + std::to_string(i) + " = " + std::to_string(i) + "\n";
+    }
+    const auto document = toml::parse(text);
+    ASSERT_TRUE(document);
+    ASSERT_EQ(document->root().size(), 20u);
+    for (int i = 0; i < 20; ++i) {
+        const toml::Value* value = document->root().get("k" + std::to_string(i));
+        ASSERT_NE(value, nullptr) << i;
+        EXPECT_EQ(*value->as_integer(), i);
+    }
+    EXPECT_FALSE(document->root().contains("k20"));
+    for (const int repeated : {0, 6, 7, 19}) {
+        EXPECT_EQ(run(text + "k" + std::to_string(repeated) + " = 1"),
+                  "duplicate key `k" + std::to_string(repeated) + "` @ 21:1");
+    }
+    EXPECT_EQ(run(text + "k7.x = 1"), "`k7` is already defined @ 21:1");
+}
+
 TEST(TomlParse, LookupsOnAManifest) {
     const auto document = toml::parse(R"(
 [package]

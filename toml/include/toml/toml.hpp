@@ -136,6 +136,16 @@ class Table {
         }
     };
 
+    // The entry under `key`, or nullptr.
+    const Value* find(std::string_view key) const;
+    Value* find(std::string_view key);
+    // Adds an entry for a key the table does not hold yet.
+    Value& append(std::string key, Value value);
+
+    // Small tables, the usual case, are searched in order; larger ones also
+    // keep an index from key to entry.
+    static constexpr std::size_t kIndexFrom = 8;
+
     std::vector<Entry> entries_;
     std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>> index_;
     Origin origin_ = Origin::Root;
