@@ -76,6 +76,15 @@ Result<std::vector<Attribute>> parse_attrs(Cursor& input, Attribute::Style style
 
 }  // namespace
 
+Result<Attribute> Attribute::parse(Cursor& input) {
+    Attribute attr;
+    attr.pound = Punct{'#', Spacing::Alone, TRY(input.parse_punct("#"))[0]};
+    if (!input.peek_group(Delimiter::Bracket)) {
+        return std::unexpected(input.error("expected square brackets"));
+    }
+    return parse_body(std::move(attr), input.next().group());
+}
+
 Result<std::vector<Attribute>> Attribute::parse_outer(Cursor& input) {
     return parse_attrs(input, Style::Outer);
 }

@@ -33,7 +33,7 @@ Result<void> parse_comma_separated(Cursor& inner, bool& trailing_comma, F&& elem
     return {};
 }
 
-Result<Field> parse_named_field(Cursor& input) {
+Result<Field> read_named_field(Cursor& input) {
     Field f;
     f.attrs = TRY(Attribute::parse_outer(input));
     f.vis = TRY(Visibility::parse(input));
@@ -44,7 +44,7 @@ Result<Field> parse_named_field(Cursor& input) {
     return f;
 }
 
-Result<Field> parse_unnamed_field(Cursor& input) {
+Result<Field> read_unnamed_field(Cursor& input) {
     Field f;
     f.attrs = TRY(Attribute::parse_outer(input));
     f.vis = TRY(Visibility::parse(input));
@@ -71,7 +71,7 @@ Result<Fields> parse_fields_group(Cursor& input, Delimiter d, Result<Field> (*fi
     return out;
 }
 
-Result<Variant> parse_variant(Cursor& input) {
+Result<Variant> read_variant(Cursor& input) {
     Variant v;
     v.attrs = TRY(Attribute::parse_outer(input));
     // A visibility on a variant is refused by rustc later; it is read here so
@@ -139,11 +139,23 @@ Result<Visibility> Visibility::parse(Cursor& input) {
 }
 
 Result<Fields> Fields::parse_named(Cursor& input) {
-    return parse_fields_group(input, Delimiter::Brace, parse_named_field);
+    return parse_fields_group(input, Delimiter::Brace, read_named_field);
 }
 
 Result<Fields> Fields::parse_unnamed(Cursor& input) {
-    return parse_fields_group(input, Delimiter::Parenthesis, parse_unnamed_field);
+    return parse_fields_group(input, Delimiter::Parenthesis, read_unnamed_field);
+}
+
+Result<Field> Field::parse_named(Cursor& input) {
+    return read_named_field(input);
+}
+
+Result<Field> Field::parse_unnamed(Cursor& input) {
+    return read_unnamed_field(input);
+}
+
+Result<Variant> Variant::parse(Cursor& input) {
+    return read_variant(input);
 }
 
 void Field::to_tokens(TokenStream& out) const {
@@ -229,7 +241,7 @@ Result<DeriveInput> DeriveInput::parse(Cursor& input) {
         data.whole = group.whole;
         Cursor inner = Cursor::over_group(group);
         TRY_VOID(parse_comma_separated(inner, data.trailing_comma, [&](Cursor& c) -> Result<void> {
-            data.variants.push_back(TRY(parse_variant(c)));
+            data.variants.push_back(TRY(read_variant(c)));
             return {};
         }));
         item.data = std::move(data);

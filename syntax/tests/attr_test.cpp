@@ -62,6 +62,15 @@ TEST(Attribute, MalformedAttributes) {
     EXPECT_EQ(run("#[]"), "unexpected end of input, expected identifier @ 1:3");
     EXPECT_EQ(run("#[a = ]"), "unexpected end of input, expected expression @ 1:7");
     EXPECT_EQ(run("# x"), "0 | rest: # x");
+
+    auto one = [](const char* source) {
+        return testing::run<Attribute>(source, Attribute::parse, [](const Attribute& a) {
+            return to_spaced_string(tokens::to_token_stream(a));
+        });
+    };
+    EXPECT_EQ(one("#[a] b"), "# [ a ] | rest: b");
+    EXPECT_EQ(one("x"), "expected `#` @ 1:1");
+    EXPECT_EQ(one("# x"), "expected square brackets @ 1:3");
 }
 
 // The first attribute's list-form arguments through the nested-item reader,

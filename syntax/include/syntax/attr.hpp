@@ -30,6 +30,8 @@ struct Attribute {
     std::optional<Punct> eq;
     std::optional<Expr> value;
 
+    // One `#[...]`. Error: "expected `#`".
+    static Result<Attribute> parse(Cursor& input);
     // Zero or more `#[...]`.
     static Result<std::vector<Attribute>> parse_outer(Cursor& input);
     // Zero or more `#![...]`.

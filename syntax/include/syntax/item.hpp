@@ -33,6 +33,10 @@ struct Field {
     std::optional<Punct> colon;
     Type ty;
 
+    // `attrs vis name: Type` of a braced body.
+    static Result<Field> parse_named(Cursor& input);
+    // `attrs vis Type` of a parenthesized body.
+    static Result<Field> parse_unnamed(Cursor& input);
     void to_tokens(TokenStream& out) const;
 };
 
@@ -58,6 +62,7 @@ struct Variant {
     std::optional<Punct> eq;
     std::optional<Expr> discriminant;
 
+    static Result<Variant> parse(Cursor& input);
     void to_tokens(TokenStream& out) const;
 };
 
