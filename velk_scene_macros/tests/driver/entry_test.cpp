@@ -61,7 +61,7 @@ struct Outcome {
     std::string text;             // when ok
 };
 
-Outcome expand(std::uint32_t kind, const WireInput& input) {
+Outcome expand(std::uint32_t kind, const WireInput& input, const char* source_text = nullptr) {
     static const std::string file = "src/main.rs";
     VelkRequest request{};
     request.records = input.records.data();
@@ -73,7 +73,8 @@ Outcome expand(std::uint32_t kind, const WireInput& input) {
     request.file_len = file.size();
     request.line = 3;
     request.column = 5;
-    request.source_text = nullptr;
+    request.source_text = source_text;
+    request.source_text_len = source_text == nullptr ? 0 : std::string_view(source_text).size();
     VelkResponse response = velk_expand(kind, &request);
     Outcome outcome;
     outcome.status = response.status;
@@ -159,6 +160,29 @@ TEST(Door, EnvironmentFaultsAreFatalWithTheirMessage) {
     EXPECT_EQ(invalid.status, VELK_STATUS_FATAL);
     EXPECT_EQ(invalid.message,
               "Failed to parse cargo manifest: " + (broken / "Cargo.toml").string());
+}
+
+// The call site's file, line, column and source text reach the driver: the
+// location of a named entity, and the warning for a call in parentheses.
+TEST(Door, CallSiteReachesTheDriver) {
+    set_manifest_dir(crate_with_manifest("call_site", "[dependencies]\nvelk = \"1\"\n"));
+    WireInput named;
+    named.punct('#');
+    named.ident("Hero");
+    Outcome with_name = expand(VELK_MACRO_VSN, named, "vsn! { #Hero }");
+    ASSERT_EQ(with_name.status, VELK_STATUS_OK) << with_name.message;
+    EXPECT_NE(output_text(with_name).find("(\"src/main.rs\",3usize,5usize)"), std::string::npos)
+        << output_text(with_name);
+    EXPECT_EQ(output_text(with_name).find("USE_BRACE_FOR_VSN_MACRO"), std::string::npos);
+
+    Outcome parenthesised = expand(VELK_MACRO_VSN, WireInput{}, "vsn!()");
+    ASSERT_EQ(parenthesised.status, VELK_STATUS_OK) << parenthesised.message;
+    EXPECT_NE(output_text(parenthesised).find("USE_BRACE_FOR_VSN_MACRO"), std::string::npos);
+
+    // IDE macro servers may know no source text: no check, no warning.
+    Outcome unknown = expand(VELK_MACRO_VSN, WireInput{}, nullptr);
+    ASSERT_EQ(unknown.status, VELK_STATUS_OK) << unknown.message;
+    EXPECT_EQ(output_text(unknown), "::velk::scene::SceneScope(())");
 }
 
 // A syntax error is the whole output and is reported before the manifest is
