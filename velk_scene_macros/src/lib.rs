@@ -65,8 +65,8 @@ use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenSt
 /// | `~Transform { x: 1.0 }` | `~` marks a template type: the type is itself the template and is inserted or patched directly. `~Timer::new(2.0)` calls a constructor of such a type, and `~{ expr }` inserts the value of any expression as a template. |
 /// | `Speed(1).boosted()`, `make(1).clone()` | A typed value or a call followed by a `.` chain is an expression whose value is inserted as a template. |
 /// | **Including Scenes** | |
-/// | `@"scenes/tree.vsn"` | Includes the scene of an asset file. |
-/// | `:"scenes/tree.vsn"` | Includes the asset's scene through the asset cache; allowed only as the first entry of an entity. |
+/// | `@"scenes/tree.vsn"` | Includes the scene of an asset file, loaded through the scene library's asset cache. |
+/// | `:"scenes/tree.vsn"` | The same include written as a cached entry: allowed only as the first entry of an entity, and only for an asset. |
 /// | `@castle(2)`, `@levels::castle(2)` | Includes the scene that a scene function returns. |
 /// | `@Boss { @level: 3, health: 10 }` | Includes the scene of a scene component: `@name: value` sets a prop of its scene, `name: value` patches the component itself. |
 /// | `@my_scene`, `@{ make_scene() }` | Includes the scene held by a variable, or the value of a braced expression. |
