@@ -161,30 +161,48 @@ void to_tokens(const VsnStructUpdate& update, TokenStream& out);
 
 // --- Typed values, patch form ---
 
-// One member of a member path: a named field or a positional index.
-struct Member {
-    std::variant<Ident, std::uint32_t> v;
-    Span span;  // of a positional index
+// A member path such as `__value.size.w`: each link names one member (a
+// field or a positional index) and points at the path it extends. Links
+// live on the stack of the operations that walk a nested value, so a path
+// costs no allocation.
+struct MemberPath {
+    const MemberPath* parent = nullptr;
+    const Ident* name = nullptr;  // a named member, or
+    std::uint32_t index = 0;      // a positional one when `name` is null
+    Span index_span;
 
-    static Member named(Ident ident) { return Member{std::move(ident), Span::call_site()}; }
-    static Member index(std::uint32_t i, Span span) { return Member{i, span}; }
+    static MemberPath root(const Ident& name) { return MemberPath{nullptr, &name}; }
+    MemberPath field(const Ident& member) const { return MemberPath{this, &member}; }
+    MemberPath position(std::uint32_t i, Span span) const {
+        return MemberPath{this, nullptr, i, span};
+    }
+    // One member only.
+    bool is_single() const { return parent == nullptr; }
 };
-using MemberPath = std::vector<Member>;
+
+// Statements back to back, and how many there are.
+struct Statements {
+    TokenStream tokens;
+    std::size_t count = 0;
+
+    bool empty() const { return count == 0; }
+};
 
 // Assignment statements that set the written fields of an existing value
 // under `member_path`. `is_root` leaves out the touch statement;
 // `props_pass` writes only prop fields (under `__props`), otherwise only the
 // others; `allow_props` passes prop fields over silently in the other pass.
-Result<std::vector<TokenStream>> patch_tokens(const VsnType& type, VsnCodegenCtx& ctx,
-                                              const MemberPath& member_path, bool is_root,
-                                              bool props_pass, bool allow_props);
-Result<std::vector<TokenStream>> struct_patch_tokens(const VsnType& type, VsnCodegenCtx& ctx,
-                                                     const MemberPath& member_path, bool is_root,
-                                                     bool props_pass, bool allow_props);
-Result<TokenStream> to_patch_tokens(const VsnNamedField& field, VsnCodegenCtx& ctx,
-                                    const MemberPath& member_path);
-Result<TokenStream> to_patch_tokens(const VsnUnnamedField& field, VsnCodegenCtx& ctx,
-                                    const MemberPath& member_path);
+Result<Statements> patch_tokens(const VsnType& type, VsnCodegenCtx& ctx,
+                                const MemberPath& member_path, bool is_root, bool props_pass,
+                                bool allow_props);
+Result<Statements> struct_patch_tokens(const VsnType& type, VsnCodegenCtx& ctx,
+                                       const MemberPath& member_path, bool is_root, bool props_pass,
+                                       bool allow_props);
+// A field's statements, appended to `out`; their number is returned.
+Result<std::size_t> to_patch_tokens(const VsnNamedField& field, VsnCodegenCtx& ctx,
+                                    const MemberPath& member_path, TokenStream& out);
+Result<std::size_t> to_patch_tokens(const VsnUnnamedField& field, VsnCodegenCtx& ctx,
+                                    const MemberPath& member_path, TokenStream& out);
 
 // --- Values ---
 

@@ -496,16 +496,16 @@ TEST(Patch, PassesAndMemberPaths) {
         {"Size { w: 1, h: 2 }", "__value", true, false, false,
          "__value . w = 1 ; __value . h = 2 ;"},
         {"Label { size: Size { w: 1 } }", "__value", true, false, false,
-         "velk_scene :: macro_utils :: touch_type ::<Size > () ; __value . size . w = 1 ;"},
+         "velk_scene :: macro_utils :: touch_type ::< Size > () ; __value . size . w = 1 ;"},
         {"Label { mode: Mode::Auto }", "__value", true, false, false,
          "__value . mode = Mode :: Auto . into () ;"},
         {"Offset(1, Size { w: 2 })", "__value", true, false, false,
-         "__value . 0 = 1 ; velk_scene :: macro_utils :: touch_type ::<Size > () ; __value . 1 "
+         "__value . 0 = 1 ; velk_scene :: macro_utils :: touch_type ::< Size > () ; __value . 1 "
          ". w = 2 ;"},
         {"Size { w: 1, ..{ base } }", "__value", true, false, false,
          "* __value = _expr0 ; __value . w = 1 ; | lets: let _expr0 = { base } . into () ;"},
         {"Label { size: Size { w: 1, ..{ base } } }", "__value", true, false, false,
-         "velk_scene :: macro_utils :: touch_type ::<Size > () ; __value . size = _expr0 ; "
+         "velk_scene :: macro_utils :: touch_type ::< Size > () ; __value . size = _expr0 ; "
          "__value . size . w = 1 ; | lets: let _expr0 = { base } . into () ;"},
         {"Size { w: 1, w: 2 }", "__value", true, false, false,
          "__value . w = 1 ; | errors: Duplicate field `w` found in VSN struct @ 1:14"},
@@ -513,31 +513,29 @@ TEST(Patch, PassesAndMemberPaths) {
         {"Size { w: }", "__value", true, false, false,
          "__value . w ; | errors: Field `w` is missing a value @ 1:8"},
         {"Label { @size: 2, w: 1 }", "__props_ref", false, true, true,
-         "velk_scene :: macro_utils :: touch_type ::<Label > () ; __props . size = 2 ;"},
+         "velk_scene :: macro_utils :: touch_type ::< Label > () ; __props . size = 2 ;"},
         {"Label { @size: 2, w: 1 }", "__value", true, false, true, "__value . w = 1 ;"},
         {"Label { @size: 2, @size: 3 }", "__value", true, false, true, ""},
         {"Offset(1, 2)", "__props_ref", false, true, true, ""},
         {"Label", "__props_ref", false, true, true,
-         "velk_scene :: macro_utils :: touch_type ::<Label > () ;"},
+         "velk_scene :: macro_utils :: touch_type ::< Label > () ;"},
         {"Label { ..{ base } }", "__props_ref", false, true, true,
-         "velk_scene :: macro_utils :: touch_type ::<Label > () ; * __props_ref = _expr0 ; | "
+         "velk_scene :: macro_utils :: touch_type ::< Label > () ; * __props_ref = _expr0 ; | "
          "lets: let _expr0 = { base } . into () ;"},
         {"Mode::Auto", "__value", true, false, false, "__value = Mode :: Auto . into () ;"},
         {"Mode::Named { @x: 1, y: 2 }", "__props_ref", false, true, true,
-         "velk_scene :: macro_utils :: touch_type ::<Mode > () ; __props . x = 1 ;"},
+         "velk_scene :: macro_utils :: touch_type ::< Mode > () ; __props . x = 1 ;"},
     };
     for (const Row& row : rows) {
         TestContext t;
         VsnType type = parse_node<VsnType>(row.type);
-        MemberPath path{Member::named(Ident(row.member, Span::call_site()))};
-        Result<std::vector<TokenStream>> stmts =
-            patch_tokens(type, t.ctx, path, row.is_root, row.props_pass, row.allow_props);
+        Ident member(row.member, Span::call_site());
+        Result<Statements> stmts = patch_tokens(type, t.ctx, MemberPath::root(member), row.is_root,
+                                                row.props_pass, row.allow_props);
         ASSERT_TRUE(stmts) << row.type;
-        TokenStream all;
-        for (TokenStream& s : *stmts) {
-            all.append(std::move(s));
-        }
-        EXPECT_EQ(t.describe(all), row.expected) << row.type;
+        EXPECT_EQ(stmts->empty(), row.expected.empty() || row.expected.starts_with(" |"))
+            << row.type;
+        EXPECT_EQ(t.describe(stmts->tokens), row.expected) << row.type;
     }
 }
 

@@ -6,14 +6,11 @@
 
 #include "tokens/quote.hpp"
 #include "vsn/codegen.hpp"
+#include "vsn/codegen/support.hpp"
 
 namespace vsn {
 
-using tokens::Delimiter;
-using tokens::Group;
-using tokens::Punct;
-using tokens::Spacing;
-using tokens::TokenTree;
+using namespace detail;
 
 std::size_t EntityRefs::get(std::string name) {
     auto [it, inserted] = refs.try_emplace(std::move(name), next_index);
@@ -241,7 +238,7 @@ void push_comma(TokenStream& out) {
 // Up to 11 parts: one alone, otherwise one parenthesised tuple.
 void flat_tuple(std::span<TokenStream> parts, TokenStream& out) {
     if (parts.size() == 1) {
-        out.append(std::move(parts[0]));
+        extend(out, std::move(parts[0]));
         return;
     }
     TokenStream inner;
@@ -249,7 +246,7 @@ void flat_tuple(std::span<TokenStream> parts, TokenStream& out) {
         if (i > 0) {
             push_comma(inner);
         }
-        inner.append(std::move(parts[i]));
+        extend(inner, std::move(parts[i]));
     }
     out.push(Group(Delimiter::Parenthesis, std::move(inner)));
 }
@@ -274,11 +271,11 @@ void AutoNestTuple::to_tokens(TokenStream& out) && {
         TokenStream inner;
         flat_tuple(parts.subspan(k * kMax, kMax), inner);
         push_comma(inner);
-        inner.append(std::move(rest));
+        extend(inner, std::move(rest));
         rest.clear();
         rest.push(Group(Delimiter::Parenthesis, std::move(inner)));
     }
-    out.append(std::move(rest));
+    extend(out, std::move(rest));
 }
 
 }  // namespace vsn

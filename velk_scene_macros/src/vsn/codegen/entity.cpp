@@ -28,8 +28,9 @@ Result<EntryResult> typed_entry(const VsnType& type, VsnCodegenCtx& ctx, bool re
     if (type.enum_variant) {
         return patch(insert_template(TRY(enum_tokens(type, ctx, resolve))));
     }
-    const MemberPath value_path{Member::named(Ident("__value", Span::call_site()))};
-    std::vector<TokenStream> stmts = TRY(patch_tokens(type, ctx, value_path, true, false, false));
+    const Ident value_ident("__value", Span::call_site());
+    Statements stmts =
+        TRY(patch_tokens(type, ctx, MemberPath::root(value_ident), true, false, false));
     std::string_view getter = resolve ? "get_or_insert_from_template" : "get_or_insert_template";
     Ident getter_ident{std::string(getter), Span::call_site()};
     if (stmts.empty()) {
@@ -38,9 +39,7 @@ Result<EntryResult> typed_entry(const VsnType& type, VsnCodegenCtx& ctx, bool re
     }
     TokenStream out = tokens::quote("let __value = _scene.#getter::<#t>(_context);",
                                     {{"getter", getter_ident}, {"t", type.path}});
-    for (TokenStream& stmt : stmts) {
-        out.append(std::move(stmt));
-    }
+    extend(out, std::move(stmts.tokens));
     return patch(std::move(out));
 }
 
@@ -94,7 +93,7 @@ Result<EntryResult> try_to_tokens(VsnEntry&& entry, VsnCodegenCtx& ctx) {
             },
             [&](VsnEntry::FnCall& e) -> Result<EntryResult> {
                 TokenStream call = tokens::to_token_stream(e.call.path);
-                call.append(TRY(into_tokens(std::move(e.call.args), ctx)));
+                extend(call, TRY(into_tokens(std::move(e.call.args), ctx)));
                 return patch(insert_template(std::move(call)));
             },
             [&](VsnEntry::IncludeScene& e) -> Result<EntryResult> {
@@ -133,7 +132,7 @@ Result<TokenStream> try_into_tokens(Vsn&& vsn, VsnCodegenCtx& ctx) {
             // function, after this error.
             parts.push_back(result.error().to_compile_error());
         } else if (result->kind == EntryResult::Kind::Patch) {
-            pending.append(std::move(result->tokens));
+            extend(pending, std::move(result->tokens));
             has_pending = true;
         } else {
             flush();

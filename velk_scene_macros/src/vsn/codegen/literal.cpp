@@ -1,7 +1,6 @@
 // Typed values in literal form: one expression that builds the whole value.
 
 #include <string>
-#include <unordered_set>
 
 #include "tokens/quote.hpp"
 #include "velk_macro_utils/fq_std.hpp"
@@ -101,7 +100,7 @@ class LiteralWriter {
         out.push(field.name);
         if (field.value) {
             punct(out, ':');
-            out.append(TRY(value(*field.value)));
+            extend(out, TRY(value(*field.value)));
         } else if (field.is_shorthand) {
             punct(out, ':');
             out.push(field.name);
@@ -149,10 +148,10 @@ class LiteralWriter {
     }
 
     Result<TokenStream> named_items(const VsnFields::Named& named, std::string_view what) {
-        std::unordered_set<std::string> seen;
+        FieldNames seen;
         TokenStream items;
         for (const VsnNamedField& field : named.fields) {
-            if (!seen.insert(field.name.written()).second) {
+            if (!seen.insert(field.name)) {
                 std::string message =
                     "Duplicate field `" + field.name.written() + "` found in " + std::string(what);
                 if (!ctx_) {
@@ -161,7 +160,7 @@ class LiteralWriter {
                 report(Error(field.name.span, std::move(message)));
                 continue;
             }
-            items.append(TRY(named_item(field)));
+            extend(items, TRY(named_item(field)));
         }
         return items;
     }
@@ -169,7 +168,7 @@ class LiteralWriter {
     Result<TokenStream> unnamed_items(const VsnFields::Tuple& tuple) {
         TokenStream items;
         for (const VsnUnnamedField& field : tuple.fields) {
-            items.append(TRY(unnamed_item(field)));
+            extend(items, TRY(unnamed_item(field)));
         }
         return items;
     }
@@ -214,7 +213,7 @@ void literal_free(const VsnType& type, TokenStream& out) {
     TokenStream tokens = value ? std::move(*value) : value.error().to_compile_error();
     std::vector<Error>& errors = writer.in_place_errors();
     if (errors.empty()) {
-        out.append(std::move(tokens));
+        extend(out, std::move(tokens));
         return;
     }
     // `{ compile_error!{..} .. VALUE }`: the errors stand beside the value
@@ -223,7 +222,7 @@ void literal_free(const VsnType& type, TokenStream& out) {
     for (const Error& error : errors) {
         error.to_tokens(block);
     }
-    block.append(std::move(tokens));
+    extend(block, std::move(tokens));
     group(out, Delimiter::Brace, std::move(block));
 }
 

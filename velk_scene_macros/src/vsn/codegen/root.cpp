@@ -16,7 +16,7 @@ namespace {
 TokenStream preamble(VsnCodegenCtx& ctx) {
     TokenStream out;
     for (TokenStream& warning : ctx.warnings) {
-        out.append(std::move(warning));
+        extend(out, std::move(warning));
     }
     ctx.warnings.clear();
     if (!ctx.entity_refs.refs.empty()) {
@@ -29,7 +29,7 @@ TokenStream preamble(VsnCodegenCtx& ctx) {
                            {{"scene", ctx.scene()}});
     }
     for (TokenStream& let : ctx.hoisted.lets) {
-        out.append(std::move(let));
+        extend(out, std::move(let));
     }
     ctx.hoisted.lets.clear();
     for (const Error& error : ctx.errors) {
@@ -48,7 +48,7 @@ TokenStream into_tokens(VsnRoot&& root, VsnCodegenCtx& ctx) {
         return tokens::quote("#scene::SceneScope(#body)",
                              {{"scene", ctx.scene()}, {"body", std::move(body)}});
     }
-    pre.append(std::move(body));
+    extend(pre, std::move(body));
     return tokens::quote("#scene::SceneScope({ #block })",
                          {{"scene", ctx.scene()}, {"block", std::move(pre)}});
 }

@@ -10,21 +10,14 @@ using namespace detail;
 
 namespace {
 
-TokenStream concat(std::vector<TokenStream>&& stmts) {
-    TokenStream out;
-    for (TokenStream& stmt : stmts) {
-        out.append(std::move(stmt));
-    }
-    return out;
-}
-
 // A scene component: its props made by `Default` and patched field by
 // field, then its scene, patched in turn when fields of the component are
 // written.
 Result<TokenStream> scene_component(const VsnType& type, VsnCodegenCtx& ctx) {
-    const MemberPath props_ref{Member::named(Ident("__props_ref", Span::call_site()))};
-    const MemberPath value{Member::named(Ident("__value", Span::call_site()))};
-    TokenStream props = concat(TRY(patch_tokens(type, ctx, props_ref, false, true, true)));
+    const Ident props_ref("__props_ref", Span::call_site());
+    const Ident value("__value", Span::call_site());
+    TokenStream props =
+        TRY(patch_tokens(type, ctx, MemberPath::root(props_ref), false, true, true)).tokens;
 
     std::optional<TokenStream> patch;
     if (type.enum_variant) {
@@ -33,18 +26,18 @@ Result<TokenStream> scene_component(const VsnType& type, VsnCodegenCtx& ctx) {
             "<#t as #scene::PatchFromTemplate>::patch(move |__value, _context| { *__value = #e; })",
             {{"t", type.path}, {"scene", ctx.scene()}, {"e", std::move(variant)}});
     } else {
-        std::vector<TokenStream> stmts = TRY(patch_tokens(type, ctx, value, true, false, true));
+        Statements stmts = TRY(patch_tokens(type, ctx, MemberPath::root(value), true, false, true));
         if (!stmts.empty()) {
             patch = tokens::quote(
                 "<#t as #scene::PatchFromTemplate>::patch(move |__value, _context| { #s })",
-                {{"t", type.path}, {"scene", ctx.scene()}, {"s", concat(std::move(stmts))}});
+                {{"t", type.path}, {"scene", ctx.scene()}, {"s", std::move(stmts.tokens)}});
         }
     }
     TokenStream call = tokens::quote("<#t as #scene::SceneComponent>::scene(__props)",
                                      {{"t", type.path}, {"scene", ctx.scene()}});
     if (patch) {
         punct(call, ',');
-        call.append(std::move(*patch));
+        extend(call, std::move(*patch));
         TokenStream pair;
         group(pair, Delimiter::Parenthesis, std::move(call));
         call = std::move(pair);
@@ -80,7 +73,7 @@ Result<TokenStream> into_tokens(VsnScene&& scene, VsnCodegenCtx& ctx) {
 
 Result<TokenStream> into_tokens(VsnSceneFn&& function, VsnCodegenCtx& ctx) {
     TokenStream call = tokens::to_token_stream(function.path);
-    call.append(TRY(into_tokens(std::move(function.args), ctx)));
+    extend(call, TRY(into_tokens(std::move(function.args), ctx)));
     return tokens::quote("#scene::SceneScope(#call)",
                          {{"scene", ctx.scene()}, {"call", std::move(call)}});
 }
@@ -91,7 +84,7 @@ Result<TokenStream> into_tokens(VsnFnArgs&& args, VsnCodegenCtx& ctx) {
         if (i > 0) {
             punct(items, ',');
         }
-        items.append(TRY(into_tokens(std::move(args.args[i]), ctx)));
+        extend(items, TRY(into_tokens(std::move(args.args[i]), ctx)));
     }
     TokenStream out;
     group(out, Delimiter::Parenthesis, std::move(items));
@@ -107,7 +100,7 @@ Result<TokenStream> into_tokens(VsnFnArg&& arg, VsnCodegenCtx& ctx) {
                     if (i > 0) {
                         punct(items, ',');
                     }
-                    items.append(TRY(to_tokens(list.values[i], ctx)));
+                    extend(items, TRY(to_tokens(list.values[i], ctx)));
                 }
                 TokenStream out;
                 group(out, Delimiter::Bracket, std::move(items));

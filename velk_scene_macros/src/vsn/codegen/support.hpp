@@ -2,9 +2,12 @@
 
 // Small token builders shared by the generator's files.
 
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "vsn/codegen.hpp"
 
@@ -22,6 +25,20 @@ struct Overloaded : F... {
 };
 template <class... F>
 Overloaded(F...) -> Overloaded<F...>;
+
+// Moves the trees of `in` to the end of `out`, growing `out` geometrically
+// so that many appends to one stream stay linear.
+inline void extend(TokenStream& out, TokenStream&& in) {
+    std::vector<TokenTree>& dst = out.trees();
+    std::vector<TokenTree>& src = in.trees();
+    if (dst.empty()) {
+        std::swap(dst, src);
+    } else {
+        dst.insert(dst.end(), std::make_move_iterator(src.begin()),
+                   std::make_move_iterator(src.end()));
+    }
+    in.clear();
+}
 
 inline void punct(TokenStream& out, char c, Spacing spacing = Spacing::Alone) {
     out.push(Punct{c, spacing, Span::call_site()});
@@ -57,6 +74,35 @@ inline Literal usize_literal(std::size_t n) {
 inline void compile_error(TokenStream& out, Span span, std::string message) {
     Error(span, std::move(message)).to_tokens(out);
 }
+
+// The field names of one braced list seen so far, compared by their text as
+// written: a scan while the list is short, a hash set once it is long.
+class FieldNames {
+  public:
+    // False when the name was seen before.
+    bool insert(const Ident& name) {
+        if (large_.empty()) {
+            for (const Ident* seen : small_) {
+                if (seen->text == name.text && seen->raw == name.raw) {
+                    return false;
+                }
+            }
+            if (small_.size() < kSmall) {
+                small_.push_back(&name);
+                return true;
+            }
+            for (const Ident* seen : small_) {
+                large_.insert(seen->written());
+            }
+        }
+        return large_.insert(name.written()).second;
+    }
+
+  private:
+    static constexpr std::size_t kSmall = 16;
+    std::vector<const Ident*> small_;
+    std::unordered_set<std::string> large_;
+};
 
 // `M0.M1.M2`.
 void push_members(TokenStream& out, const MemberPath& path);

@@ -19,7 +19,7 @@ void push_range_side(TokenStream& out, const VsnValue& side, TokenStream tokens)
     if (is_range(side)) {
         group(out, Delimiter::Parenthesis, std::move(tokens));
     } else {
-        out.append(std::move(tokens));
+        extend(out, std::move(tokens));
     }
 }
 
