@@ -227,7 +227,7 @@ TEST(BraceCheck, NoSourceTextNoCheck) {
     EXPECT_EQ(e.stderr_text, "");
     EXPECT_EQ(spaced(e.tokens),
               "velk_scene :: SceneScope ( velk_scene :: SceneFunction ( move | _context , _scene | "
-              "{ let _ = _scene .get_or_insert_from_template ::<A > ( _context ) ; } ) )");
+              "{ let _ = _scene . get_or_insert_from_template ::< A > ( _context ) ; } ) )");
 }
 
 // --- Names, hoisting, location ---

@@ -17,9 +17,37 @@ EntryResult scene(TokenStream tokens) {
     return {EntryResult::Kind::Scene, std::move(tokens)};
 }
 
-// `_scene.insert_template(VALUE);`
+// `_scene.insert_template(VALUE);`. The statements an entry makes run once
+// per entry of every scene, so the hottest are written token by token.
 TokenStream insert_template(TokenStream value) {
-    return tokens::quote("_scene.insert_template(#value);", {{"value", std::move(value)}});
+    TokenStream out;
+    out.reserve(5);
+    ident(out, "_scene");
+    punct(out, '.');
+    ident(out, "insert_template");
+    group(out, Delimiter::Parenthesis, std::move(value));
+    punct(out, ';');
+    return out;
+}
+
+// `let BINDING = _scene.GETTER::<T>(_context);`
+void fetch_template(TokenStream& out, std::string_view binding, std::string_view getter,
+                    const Path& type) {
+    ident(out, "let");
+    ident(out, binding);
+    punct(out, '=');
+    ident(out, "_scene");
+    punct(out, '.');
+    ident(out, getter);
+    punct(out, ':', Spacing::Joint);
+    punct(out, ':', Spacing::Joint);
+    punct(out, '<');
+    type.to_tokens(out);
+    punct(out, '>');
+    TokenStream context;
+    ident(context, "_context");
+    group(out, Delimiter::Parenthesis, std::move(context));
+    punct(out, ';');
 }
 
 // A component (`resolve`: through its template) or a template, inserted
@@ -32,13 +60,9 @@ Result<EntryResult> typed_entry(const VsnType& type, VsnCodegenCtx& ctx, bool re
     Statements stmts =
         TRY(patch_tokens(type, ctx, MemberPath::root(value_ident), true, false, false));
     std::string_view getter = resolve ? "get_or_insert_from_template" : "get_or_insert_template";
-    Ident getter_ident{std::string(getter), Span::call_site()};
-    if (stmts.empty()) {
-        return patch(tokens::quote("let _ = _scene.#getter::<#t>(_context);",
-                                   {{"getter", getter_ident}, {"t", type.path}}));
-    }
-    TokenStream out = tokens::quote("let __value = _scene.#getter::<#t>(_context);",
-                                    {{"getter", getter_ident}, {"t", type.path}});
+    TokenStream out;
+    out.reserve(12 + stmts.tokens.size());
+    fetch_template(out, stmts.empty() ? "_" : "__value", getter, type.path);
     extend(out, std::move(stmts.tokens));
     return patch(std::move(out));
 }
@@ -53,18 +77,35 @@ Result<EntryResult> try_to_tokens(VsnEntry&& entry, VsnCodegenCtx& ctx) {
     return std::visit(
         Overloaded{
             [&](VsnEntry::EntityName& e) -> Result<EntryResult> {
+                // `SCENE::NameEntityReference {
+                //     name: ECS::name::Name(TEXT.into()),
+                //     reference: ECS::template::SceneEntityReference::new(LOCATION, INDEX,
+                //     _call_id,) }.resolve_inline(_context, _scene);`
                 auto [text, index] = ctx.fixed_entity_ref(e.ident);
-                return patch(tokens::quote(
-                    "#scene::NameEntityReference {"
-                    "    name: #ecs::name::Name(#text.into()),"
-                    "    reference: #ecs::template::SceneEntityReference::new(#location, #index, "
-                    "_call_id,)"
-                    "}.resolve_inline(_context, _scene);",
-                    {{"scene", ctx.scene()},
-                     {"ecs", ctx.ecs()},
-                     {"text", string_literal(text)},
-                     {"location", ctx.location},
-                     {"index", usize_literal(index)}}));
+                TokenStream name;
+                name.push(string_literal(text));
+                into_call(name);
+                TokenStream fields;
+                ident(fields, "name");
+                punct(fields, ':');
+                crate_path(fields, ctx.ecs(), {"name", "Name"});
+                group(fields, Delimiter::Parenthesis, std::move(name));
+                punct(fields, ',');
+                ident(fields, "reference");
+                punct(fields, ':');
+                scene_entity_reference(fields, ctx, index, true);
+                TokenStream out;
+                crate_path(out, ctx.scene(), {"NameEntityReference"});
+                group(out, Delimiter::Brace, std::move(fields));
+                punct(out, '.');
+                ident(out, "resolve_inline");
+                TokenStream args;
+                ident(args, "_context");
+                punct(args, ',');
+                ident(args, "_scene");
+                group(out, Delimiter::Parenthesis, std::move(args));
+                punct(out, ';');
+                return patch(std::move(out));
             },
             [&](VsnEntry::FromTemplatePatch& e) { return typed_entry(e.type, ctx, true); },
             [&](VsnEntry::FromTemplateConstructor& e) -> Result<EntryResult> {
@@ -120,8 +161,21 @@ Result<TokenStream> try_into_tokens(Vsn&& vsn, VsnCodegenCtx& ctx) {
         if (!has_pending) {
             return;
         }
-        parts.push_back(tokens::quote("#scene::SceneFunction(move |_context, _scene| { #stmts })",
-                                      {{"scene", ctx.scene()}, {"stmts", std::move(pending)}}));
+        // `SCENE::SceneFunction(move |_context, _scene| { STMTS })`
+        TokenStream closure;
+        closure.reserve(6);
+        ident(closure, "move");
+        punct(closure, '|');
+        ident(closure, "_context");
+        punct(closure, ',');
+        ident(closure, "_scene");
+        punct(closure, '|');
+        group(closure, Delimiter::Brace, std::move(pending));
+        TokenStream part(ctx.scene());
+        part.push_colon2();
+        ident(part, "SceneFunction");
+        group(part, Delimiter::Parenthesis, std::move(closure));
+        parts.push_back(std::move(part));
         pending.clear();
         has_pending = false;
     };

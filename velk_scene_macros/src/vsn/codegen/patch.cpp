@@ -82,6 +82,12 @@ Result<Statements> struct_patch_tokens(const VsnType& type, VsnCodegenCtx& ctx,
         // Positional fields are never props.
         return out;
     }
+    // About eight tokens per statement; reserving once saves the regrowth.
+    if (const auto* named = std::get_if<VsnFields::Named>(&type.fields.v)) {
+        out.tokens.reserve(8 * (named->fields.size() + 2));
+    } else if (tuple) {
+        out.tokens.reserve(8 * (tuple->fields.size() + 1));
+    }
     if (!is_root) {
         // `SCENE::macro_utils::touch_type::<T>();`
         TokenStream& t = out.tokens;

@@ -107,13 +107,15 @@ Result<TokenStream> into_tokens(VsnFnArg&& arg, VsnCodegenCtx& ctx) {
                 return out;
             },
             [&](VsnFnArg::EntityRef& ref) -> Result<TokenStream> {
+                // `ECS::template::EntityTemplate::SceneEntityReference(
+                //     ECS::template::SceneEntityReference::new(LOCATION, INDEX, _call_id))`
                 std::size_t index = ctx.entity_refs.get(ref.ident.written());
-                return tokens::quote(
-                    "#ecs::template::EntityTemplate::SceneEntityReference("
-                    "#ecs::template::SceneEntityReference::new(#location, #index, _call_id))",
-                    {{"ecs", ctx.ecs()},
-                     {"location", ctx.location},
-                     {"index", usize_literal(index)}});
+                TokenStream reference;
+                scene_entity_reference(reference, ctx, index, false);
+                TokenStream out;
+                crate_path(out, ctx.ecs(), {"template", "EntityTemplate", "SceneEntityReference"});
+                group(out, Delimiter::Parenthesis, std::move(reference));
+                return out;
             },
             [&](VsnFnArg::Tokens& t) -> Result<TokenStream> { return std::move(t.tokens); },
         },
@@ -134,10 +136,11 @@ TokenStream into_tokens(VsnSceneListItems&& items, VsnCodegenCtx& ctx) {
         std::visit(
             Overloaded{
                 [&](VsnSceneListItem::EntityScene& e) {
-                    TokenStream entity = into_tokens(std::move(e.scene), ctx);
-                    rendered.push_back(
-                        tokens::quote("#scene::EntityScene(#entity)",
-                                      {{"scene", ctx.scene()}, {"entity", std::move(entity)}}));
+                    // `SCENE::EntityScene(ENTITY)`
+                    TokenStream item;
+                    crate_path(item, ctx.scene(), {"EntityScene"});
+                    group(item, Delimiter::Parenthesis, into_tokens(std::move(e.scene), ctx));
+                    rendered.push_back(std::move(item));
                 },
                 [&](VsnSceneListItem::Expression& e) { rendered.push_back(std::move(e.tokens)); },
             },

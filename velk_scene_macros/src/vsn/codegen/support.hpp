@@ -2,6 +2,7 @@
 
 // Small token builders shared by the generator's files.
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -38,6 +39,15 @@ inline void extend(TokenStream& out, TokenStream&& in) {
                    std::make_move_iterator(src.end()));
     }
     in.clear();
+}
+
+// Room for `n` more trees, growing geometrically so that repeated calls on
+// one stream stay linear.
+inline void reserve_more(TokenStream& out, std::size_t n) {
+    std::vector<TokenTree>& trees = out.trees();
+    if (trees.capacity() < trees.size() + n) {
+        trees.reserve(std::max(trees.size() + n, 2 * trees.capacity()));
+    }
 }
 
 inline void punct(TokenStream& out, char c, Spacing spacing = Spacing::Alone) {
@@ -103,6 +113,35 @@ class FieldNames {
     std::vector<const Ident*> small_;
     std::unordered_set<std::string> large_;
 };
+
+// `CRATE::S0::S1...`: a crate path (the scene or ECS path) and segments.
+inline void crate_path(TokenStream& out, const TokenStream& crate,
+                       std::initializer_list<std::string_view> segments) {
+    reserve_more(out, crate.size() + 3 * segments.size() + 2);
+    out.append(crate);
+    for (std::string_view segment : segments) {
+        out.push_colon2();
+        ident(out, segment);
+    }
+}
+
+// `ECS::template::SceneEntityReference::new(LOCATION, INDEX, _call_id)`, with
+// a comma after `_call_id` when `trailing_comma` is set.
+inline void scene_entity_reference(TokenStream& out, const VsnCodegenCtx& ctx, std::size_t index,
+                                   bool trailing_comma) {
+    crate_path(out, ctx.ecs(), {"template", "SceneEntityReference", "new"});
+    TokenStream args;
+    args.reserve(6);
+    args.append(ctx.location);
+    punct(args, ',');
+    args.push(usize_literal(index));
+    punct(args, ',');
+    ident(args, "_call_id");
+    if (trailing_comma) {
+        punct(args, ',');
+    }
+    group(out, Delimiter::Parenthesis, std::move(args));
+}
 
 // `M0.M1.M2`.
 void push_members(TokenStream& out, const MemberPath& path);

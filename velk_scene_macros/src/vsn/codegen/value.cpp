@@ -37,12 +37,19 @@ Result<TokenStream> to_tokens(const VsnValue& value, VsnCodegenCtx& ctx) {
                 return init_tokens(type.type, ctx);
             },
             [&](const VsnValue::EntityRef& ref) -> Result<TokenStream> {
+                // `ECS::template::EntityTemplate::from_reference(LOCATION, INDEX, _call_id)`
                 std::size_t index = ctx.entity_refs.get(ref.ident.written());
-                return tokens::quote(
-                    "#ecs::template::EntityTemplate::from_reference(#location, #index, _call_id)",
-                    {{"ecs", ctx.ecs()},
-                     {"location", ctx.location},
-                     {"index", usize_literal(index)}});
+                TokenStream out;
+                crate_path(out, ctx.ecs(), {"template", "EntityTemplate", "from_reference"});
+                TokenStream args;
+                args.reserve(5);
+                args.append(ctx.location);
+                punct(args, ',');
+                args.push(usize_literal(index));
+                punct(args, ',');
+                ident(args, "_call_id");
+                group(out, Delimiter::Parenthesis, std::move(args));
+                return out;
             },
             [&](const VsnValue::Range& range) -> Result<TokenStream> {
                 TokenStream start = TRY(to_tokens(*range.start, ctx));
