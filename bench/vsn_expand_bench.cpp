@@ -1,0 +1,220 @@
+// Speed of a whole `vsn_list!` expansion through the C ABI door, against its
+// floor: the wire format's decode of the input plus its encode of the output
+// the expansion produced. Scene lists of 100, 1,000 and 10,000 entities of
+// mixed entry kinds; every figure is nanoseconds per input token. The whole
+// expansion should stay within three times its floor, and its cost per
+// input token should stay flat as the input grows.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "entry.h"
+#include "tokens/lexer.hpp"
+#include "tokens/token.hpp"
+#include "tokens/wire.hpp"
+
+namespace {
+
+// One entity; the kinds rotate so that every size holds the same mix: names
+// and references, patched components with literals, expressions,
+// identifiers, tuples and ranges, enum variants, constructors, calls,
+// included scene functions and scene components with props, assets and
+// related lists.
+std::string entity(int i) {
+    const std::string n = std::to_string(i);
+    const std::string prev = std::to_string(i > 0 ? i - 1 : 0);
+    switch (i % 4) {
+        case 0:
+            return "#E" + n + " Transform { x: 1.0, y: " + n +
+                   ", scale: (1 1 1) } Health { max: 100, range: 0..=max_health } Mode::Pair(1, " +
+                   n + ")";
+        case 1:
+            return "#E" + n + " Link(#E" + prev + ") Timer::from_seconds(2.5).repeating() on(#E" +
+                   n + ", [#E" + prev + "], |e| e.go())";
+        case 2:
+            return "@scene_fn(" + n + ") @Label { @size: " + n +
+                   ", text: \"label\", color: { rgb(1, 2, 3) } } ~Visibility::Hidden";
+        default:
+            return ":\"level.vsn\" Name { value: name } Children [ A -- B { b: #E" + prev +
+                   " } ] MAX_SIZE";
+    }
+}
+
+struct Input {
+    tokens::wire::Buffers wire;
+    std::size_t tokens = 0;
+};
+
+Input scene_list(int entities) {
+    std::string source;
+    for (int i = 0; i < entities; ++i) {
+        source += entity(i);
+        source += "\n--\n";
+    }
+    auto lexed = tokens::lex(source);
+    if (!lexed) {
+        std::fprintf(stderr, "bench input does not lex: %s\n", lexed.error().message.c_str());
+        std::abort();
+    }
+    Input input;
+    input.tokens = lexed->token_count();
+    input.wire = tokens::wire::encode(*lexed);
+    return input;
+}
+
+VelkRequest request_for(const Input& input) {
+    static const std::string file = "src/scenes.rs";
+    static const std::string source_text = "vsn_list! { ... }";
+    VelkRequest request{};
+    request.records = input.wire.records.data();
+    request.record_count = input.wire.records.size();
+    request.text = input.wire.text.data();
+    request.text_len = input.wire.text.size();
+    request.span_count = 1;
+    request.file = file.data();
+    request.file_len = file.size();
+    request.line = 12;
+    request.column = 5;
+    request.source_text = source_text.data();
+    request.source_text_len = source_text.size();
+    return request;
+}
+
+// The crate being "compiled": a manifest that lists both libraries.
+void use_temp_manifest() {
+    static const std::filesystem::path dir = [] {
+        std::filesystem::path d = std::filesystem::temp_directory_path() /
+                                  ("vsn_expand_bench_" + std::to_string(getpid()));
+        std::filesystem::create_directories(d);
+        std::ofstream(d / "Cargo.toml") << "[package]\nname = \"game\"\n\n[dependencies]\n"
+                                           "velk_ecs = \"1\"\nvelk_scene = \"1\"\n";
+        return d;
+    }();
+    setenv("CARGO_MANIFEST_DIR", dir.c_str(), 1);
+}
+
+// Input tokens per second; the summary below turns it into nanoseconds per
+// input token.
+void set_input_rate(benchmark::State& state, std::size_t input_tokens) {
+    state.counters["input_tokens/s"] = benchmark::Counter(
+        static_cast<double>(input_tokens), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["input_tokens"] = static_cast<double>(input_tokens);
+}
+
+void BM_Expand(benchmark::State& state) {
+    use_temp_manifest();
+    const Input input = scene_list(static_cast<int>(state.range(0)));
+    const VelkRequest request = request_for(input);
+    std::size_t output_records = 0;
+    for (auto _ : state) {
+        VelkResponse response = velk_expand(VELK_MACRO_VSN_LIST, &request);
+        if (response.status != VELK_STATUS_OK) {
+            state.SkipWithError(std::string(response.message, response.message_len).c_str());
+            velk_response_free(response.owner);
+            break;
+        }
+        output_records = response.record_count;
+        benchmark::DoNotOptimize(response.records);
+        velk_response_free(response.owner);
+    }
+    set_input_rate(state, input.tokens);
+    state.counters["output_per_input"] =
+        static_cast<double>(output_records) / static_cast<double>(input.wire.records.size());
+}
+
+// Decode of the input plus encode of the output the expansion produced.
+void BM_WireFloor(benchmark::State& state) {
+    use_temp_manifest();
+    const Input input = scene_list(static_cast<int>(state.range(0)));
+    const VelkRequest request = request_for(input);
+    VelkResponse response = velk_expand(VELK_MACRO_VSN_LIST, &request);
+    if (response.status != VELK_STATUS_OK) {
+        state.SkipWithError(std::string(response.message, response.message_len).c_str());
+        velk_response_free(response.owner);
+        return;
+    }
+    const tokens::TokenStream output = tokens::wire::decode(
+        {static_cast<const tokens::wire::Record*>(response.records), response.record_count},
+        {response.text, response.text_len});
+    velk_response_free(response.owner);
+    for (auto _ : state) {
+        tokens::TokenStream decoded = tokens::wire::decode(input.wire.records, input.wire.text);
+        tokens::wire::Buffers encoded;
+        tokens::wire::encode_into(output, encoded);
+        benchmark::DoNotOptimize(decoded);
+        benchmark::DoNotOptimize(encoded.records.data());
+    }
+    set_input_rate(state, input.tokens);
+}
+
+BENCHMARK(BM_Expand)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WireFloor)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// Prints, after the usual table, the ratio of each size's expansion to its
+// floor.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration) {
+                continue;
+            }
+            std::string name = run.benchmark_name();
+            auto slash = name.find('/');
+            if (slash == std::string::npos) {
+                continue;
+            }
+            auto it = run.counters.find("input_tokens/s");
+            if (it == run.counters.end() || it->second.value <= 0) {
+                continue;
+            }
+            per_token_[name.substr(slash + 1)][name.substr(0, slash)] = 1e9 / it->second.value;
+        }
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        // ratio: the expansion against its floor; growth: the expansion's cost
+        // per input token against that of the smallest size.
+        std::printf("\n%-10s %22s %22s %8s %8s\n", "entities", "expand ns/input token",
+                    "floor ns/input token", "ratio", "growth");
+        double smallest = 0;
+        for (const auto& [size, figures] : per_token_) {
+            auto expand = figures.find("BM_Expand");
+            auto floor = figures.find("BM_WireFloor");
+            if (expand == figures.end() || floor == figures.end()) {
+                continue;
+            }
+            if (smallest == 0) {
+                smallest = expand->second;
+            }
+            std::printf("%-10s %22.1f %22.1f %8.2f %8.2f\n", size.c_str(), expand->second,
+                        floor->second, expand->second / floor->second, expand->second / smallest);
+        }
+    }
+
+  private:
+    std::map<std::string, std::map<std::string, double>> per_token_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
