@@ -8,7 +8,7 @@ use velk::ecs::entity::Entity;
 use velk::ecs::hierarchy::Children;
 use velk::ecs::template::{EntityTemplate, FromTemplate, Template, TemplateContext};
 use velk::ecs::world::World;
-use velk::scene::{Scene, SceneList, SpawnScene};
+use velk::scene::{Scene, SceneComponent, SceneList, SpawnScene};
 use velk_scene_macros::{vsn, vsn_list};
 
 /// Components that are their own templates.
@@ -70,6 +70,33 @@ impl Template for TargetTemplate {
     }
 }
 
+/// A scene component: the banner over the arena. Its props decide the scene
+/// it stands for; its own fields can still be patched where it is included.
+#[derive(Clone, Debug, Default, PartialEq)]
+struct Banner {
+    text: String,
+    visible: bool,
+}
+
+#[derive(Default)]
+struct BannerProps {
+    title: String,
+    width: u32,
+}
+
+plain_component!(Banner);
+
+impl SceneComponent for Banner {
+    type Props = BannerProps;
+    fn scene(props: BannerProps) -> impl Scene {
+        let width = props.width as usize;
+        vsn! {
+            Banner { text: { format!("[{:^width$}]", props.title) } }
+            Position { x: 0.0, y: 20.0 }
+        }
+    }
+}
+
 /// A scene function: a guard standing at `x`.
 fn guard(x: f32) -> impl Scene {
     vsn! {
@@ -80,7 +107,7 @@ fn guard(x: f32) -> impl Scene {
 }
 
 /// The whole arena: a hero with a sword, two guards that target the hero,
-/// and a boss whose minions are related entities.
+/// a boss whose minions are related entities, and a banner made from props.
 fn arena() -> impl SceneList {
     let boss_health = 300u32;
     vsn_list! {
@@ -106,6 +133,9 @@ fn arena() -> impl SceneList {
             --
             Health(5) Target(#Hero)
         ]
+        --
+        #Banner
+        @Banner { @title: "ARENA", @width: 11, visible: true }
     }
 }
 
@@ -132,6 +162,10 @@ fn main() {
             println!("    {}{}", describe(&world, child), weapon.unwrap_or_default());
         }
     }
+
+    let banner = world.entity_named("Banner").expect("the banner is named");
+    let banner = world.get::<Banner>(banner).expect("the banner component");
+    println!("The banner reads {} and is visible: {}.", banner.text, banner.visible);
 
     // A scene spawned on its own.
     let lone = world.spawn_scene(vsn! { Team::Neutral Position { x: 0.0, y: 7.0 } });
