@@ -1,52 +1,8 @@
 #include "syntax/error.hpp"
 
-#include <cstdio>
+#include "tokens/escape.hpp"
 
 namespace syntax {
-
-namespace {
-
-// The message as the text of a Rust string literal, quotes included.
-std::string rust_string_literal(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + 2);
-    out.push_back('"');
-    for (unsigned char c : text) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\0':
-                out += "\\0";
-                break;
-            default:
-                if (c < 0x20 || c == 0x7f) {
-                    char buf[12];
-                    std::snprintf(buf, sizeof buf, "\\u{%x}", c);
-                    out += buf;
-                } else {
-                    // Printable ASCII and UTF-8 bytes pass through unchanged.
-                    out.push_back(static_cast<char>(c));
-                }
-        }
-    }
-    out.push_back('"');
-    return out;
-}
-
-}  // namespace
 
 Error::Error(Span span, std::string message) : Error(span, span, std::move(message)) {}
 
@@ -80,7 +36,7 @@ void Error::to_tokens(TokenStream& out) const {
         out.push(tokens::Ident("compile_error", m.start));
         out.push(tokens::Punct{'!', tokens::Spacing::Alone, m.start});
         TokenStream body;
-        body.push(tokens::Literal(rust_string_literal(m.message), m.end));
+        body.push(tokens::Literal(tokens::string_literal_text(m.message), m.end));
         out.push(tokens::Group(tokens::Delimiter::Brace, std::move(body), m.end));
     }
 }

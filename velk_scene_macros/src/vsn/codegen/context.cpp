@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "tokens/escape.hpp"
 #include "tokens/quote.hpp"
 #include "vsn/codegen.hpp"
 #include "vsn/codegen/support.hpp"
@@ -130,45 +131,7 @@ void VsnCodegenCtx::validate_macro_uses_braces() {
 }
 
 Literal string_literal(std::string_view text, Span span) {
-    std::string out = "\"";
-    out.reserve(text.size() + 2);
-    static constexpr char kHex[] = "0123456789abcdef";
-    for (char ch : text) {
-        auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\0':
-                out += "\\0";
-                break;
-            default:
-                if (c < 0x20 || c == 0x7F) {
-                    out += "\\u{";
-                    if (c >= 0x10) {
-                        out += kHex[c >> 4];
-                    }
-                    out += kHex[c & 0xF];
-                    out += '}';
-                } else {
-                    out += ch;
-                }
-        }
-    }
-    out += '"';
-    return Literal(std::move(out), span);
+    return Literal(tokens::string_literal_text(text), span);
 }
 
 TokenStream location_tuple(const CallSiteInfo& call_site) {
