@@ -2,6 +2,9 @@
 
 #include "tokens/quote.hpp"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
@@ -22,7 +25,7 @@ struct Step {
     enum class Kind : std::uint8_t { Leaves, Open, Close, Hole };
     Kind kind;
     Delimiter delimiter;
-    std::uint32_t a;  // Leaves: first leaf; Hole: slot
+    std::uint32_t a;  // Leaves: first leaf; Hole: slot; Open: trees the template writes inside
     std::uint32_t b;  // Leaves: one past the last leaf
 };
 
@@ -33,6 +36,7 @@ struct Template {
     std::vector<std::string> slots;   // distinct hole names
     std::vector<std::uint32_t> uses;  // uses per slot
     std::size_t top_level_size = 0;   // trees written at the top level, holes not counted
+    std::size_t depth = 0;            // deepest group nesting
 };
 
 std::shared_ptr<const Template> compile(std::string_view text) {
@@ -47,8 +51,9 @@ std::shared_ptr<const Template> compile(std::string_view text) {
     struct Level {
         const std::vector<TokenTree>* trees;
         std::size_t next;
+        std::size_t open_step;  // the Open step of this group
     };
-    std::vector<Level> stack{{&lexed->trees(), 0}};
+    std::vector<Level> stack{{&lexed->trees(), 0, 0}};
     auto add_leaf = [&](const TokenTree& tree) {
         auto index = static_cast<std::uint32_t>(t->leaves.size());
         t->leaves.push_back(tree);
@@ -71,6 +76,7 @@ std::shared_ptr<const Template> compile(std::string_view text) {
         }
         const TokenTree& tree = trees[level.next++];
         const bool top = stack.size() == 1;
+        const std::size_t open_step = level.open_step;
         if (tree.is_punct('#') && level.next < trees.size() && trees[level.next].is_ident()) {
             const std::string& name = trees[level.next++].ident().text;
             std::uint32_t slot = 0;
@@ -87,11 +93,14 @@ std::shared_ptr<const Template> compile(std::string_view text) {
         }
         if (top) {
             ++t->top_level_size;
+        } else {
+            ++t->steps[open_step].a;
         }
         if (tree.is_group()) {
             const Group& g = tree.group();
             t->steps.push_back({Step::Kind::Open, g.delimiter, 0, 0});
-            stack.push_back({&g.stream.trees(), 0});
+            stack.push_back({&g.stream.trees(), 0, t->steps.size() - 1});  // `level` dies here
+            t->depth = std::max(t->depth, stack.size() - 1);
         } else {
             add_leaf(tree);
         }
@@ -114,7 +123,7 @@ struct KeyHash {
 // Templates are string literals, so their address identifies them; the text
 // is compared as well, because a caller may pass a temporary string whose
 // storage is later reused for a different template.
-std::shared_ptr<const Template> template_for(std::string_view text) {
+std::shared_ptr<const Template> shared_template_for(std::string_view text) {
     static std::shared_mutex mutex;
     static std::unordered_map<Key, std::shared_ptr<const Template>, KeyHash> cache;
     const Key key{text.data(), text.size()};
@@ -131,10 +140,50 @@ std::shared_ptr<const Template> template_for(std::string_view text) {
     return compiled;
 }
 
+// A per-thread direct-mapped cache in front of the shared map, so that the
+// common case (the same literal again) takes no lock, no hash-map walk and no
+// reference-count traffic. It keeps its own reference, so a template the
+// shared map replaces stays alive as long as a slot here names it. The text
+// is still compared: it is what keeps a reused address from hitting.
+const Template& template_for(std::string_view text) {
+    struct Slot {
+        const char* data = nullptr;
+        std::size_t size = 0;
+        std::shared_ptr<const Template> t;
+    };
+    constexpr std::size_t kSlots = 256;  // a power of two
+    thread_local std::array<Slot, kSlots> slots;
+    const auto address = reinterpret_cast<std::uintptr_t>(text.data());
+    Slot& slot = slots[((address >> 3) ^ (address >> 11) ^ text.size()) & (kSlots - 1)];
+    if (slot.data != text.data() || slot.size != text.size() || slot.t->text != text) {
+        slot.t = shared_template_for(text);
+        slot.data = text.data();
+        slot.size = text.size();
+    }
+    return *slot.t;
+}
+
 void fill(TokenStream& out, const Template& t, std::initializer_list<Hole> holes) {
     // Resolve every slot to its hole once; the last use of a hole moves it.
-    std::vector<const Hole*> slot_holes(t.slots.size(), nullptr);
-    std::vector<std::uint32_t> remaining = t.uses;
+    // Templates have few holes: the tables live on the stack unless a
+    // template has more than a handful.
+    constexpr std::size_t kInline = 16;
+    const Hole* inline_holes[kInline];
+    std::uint32_t inline_remaining[kInline];
+    std::vector<const Hole*> heap_holes;
+    std::vector<std::uint32_t> heap_remaining;
+    const Hole** slot_holes = inline_holes;
+    std::uint32_t* remaining = inline_remaining;
+    if (t.slots.size() > kInline) {
+        heap_holes.resize(t.slots.size());
+        heap_remaining.resize(t.slots.size());
+        slot_holes = heap_holes.data();
+        remaining = heap_remaining.data();
+    }
+    for (std::size_t s = 0; s < t.slots.size(); ++s) {
+        slot_holes[s] = nullptr;
+        remaining[s] = t.uses[s];
+    }
     std::size_t extra = 0;
     for (std::size_t s = 0; s < t.slots.size(); ++s) {
         for (const Hole& hole : holes) {
@@ -148,31 +197,49 @@ void fill(TokenStream& out, const Template& t, std::initializer_list<Hole> holes
             fatal("quote: no value for hole `#" + t.slots[s] + "` in `" + t.text + "`");
         }
     }
-    out.reserve(out.size() + t.top_level_size + extra);
+    // Growth is geometric: `quote_into` appending to one stream again and
+    // again must not reallocate it every time.
+    std::vector<TokenTree>& out_trees = out.trees();
+    const std::size_t needed = out_trees.size() + t.top_level_size + extra;
+    if (needed > out_trees.capacity()) {
+        out_trees.reserve(std::max(needed, 2 * out_trees.capacity()));
+    }
 
+    // The groups being filled, innermost last; on the stack for the usual
+    // shallow template.
     struct Open {
-        Delimiter delimiter;
+        Delimiter delimiter = Delimiter::None;
         TokenStream stream;
     };
-    std::vector<Open> open;
-    auto current = [&]() -> TokenStream& { return open.empty() ? out : open.back().stream; };
+    constexpr std::size_t kInlineDepth = 8;
+    Open inline_open[kInlineDepth];
+    std::vector<Open> heap_open;
+    Open* open = inline_open;
+    if (t.depth > kInlineDepth) {
+        heap_open.resize(t.depth);
+        open = heap_open.data();
+    }
+    std::size_t depth = 0;
+    auto current = [&]() -> TokenStream& { return depth == 0 ? out : open[depth - 1].stream; };
     for (const Step& step : t.steps) {
         switch (step.kind) {
             case Step::Kind::Leaves: {
                 TokenStream& target = current();
-                target.reserve(target.size() + (step.b - step.a));
                 for (std::uint32_t i = step.a; i < step.b; ++i) {
                     target.push(t.leaves[i]);
                 }
                 break;
             }
             case Step::Kind::Open:
-                open.push_back({step.delimiter, TokenStream()});
+                open[depth].delimiter = step.delimiter;
+                open[depth].stream.reserve(step.a);
+                ++depth;
                 break;
             case Step::Kind::Close: {
-                Open done = std::move(open.back());
-                open.pop_back();
+                --depth;
+                Open& done = open[depth];
                 current().push(Group(done.delimiter, std::move(done.stream)));
+                done.stream = TokenStream();
                 break;
             }
             case Step::Kind::Hole: {
@@ -197,8 +264,7 @@ TokenStream quote(std::string_view tmpl, std::initializer_list<Hole> holes) {
 }
 
 void quote_into(TokenStream& out, std::string_view tmpl, std::initializer_list<Hole> holes) {
-    std::shared_ptr<const Template> t = template_for(tmpl);
-    fill(out, *t, holes);
+    fill(out, template_for(tmpl), holes);
 }
 
 }  // namespace tokens

@@ -1,5 +1,7 @@
 #include "tokens/token.hpp"
 
+#include <algorithm>
+
 namespace tokens {
 
 std::string Span::debug_string() const {
@@ -40,6 +42,15 @@ void tear_down(std::vector<TokenTree>& trees) {
     }
 }
 
+// Makes room for `n` more trees. Growth is geometric, so that appending to
+// one stream again and again stays linear.
+void grow_for(std::vector<TokenTree>& trees, std::size_t n) {
+    const std::size_t needed = trees.size() + n;
+    if (needed > trees.capacity()) {
+        trees.reserve(std::max(needed, 2 * trees.capacity()));
+    }
+}
+
 }  // namespace
 
 TokenStream::~TokenStream() {
@@ -71,10 +82,10 @@ TokenStream& TokenStream::operator=(const TokenStream& other) {
 }
 
 void TokenStream::append(TokenStream&& other) {
-    if (trees_.empty()) {
+    if (trees_.empty() && trees_.capacity() < other.trees_.size()) {
         trees_ = std::move(other.trees_);
     } else {
-        trees_.reserve(trees_.size() + other.trees_.size());
+        grow_for(trees_, other.trees_.size());
         for (TokenTree& tree : other.trees_) {
             trees_.push_back(std::move(tree));
         }
@@ -91,7 +102,7 @@ void TokenStream::append(const TokenStream& other) {
     while (!work.empty()) {
         Work w = work.back();
         work.pop_back();
-        w.to->reserve(w.to->size() + w.from->size());
+        grow_for(*w.to, w.from->size());
         for (const TokenTree& tree : *w.from) {
             if (tree.is_group()) {
                 const Group& g = tree.group();
