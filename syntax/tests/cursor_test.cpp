@@ -273,11 +273,11 @@ TEST(Ident, RefusesKeywordsUnlessRaw) {
     }
     EXPECT_EQ(testing::run<Ident>(
                   "self x", [](Cursor& c) { return parse_keyword(c, "self"); },
-                  [](const Ident& i) { return i.text; }),
+                  [](const Ident& i) { return i.text.str(); }),
               "self | rest: x");
     EXPECT_EQ(testing::run<Ident>(
                   "r#fn", [](Cursor& c) { return parse_keyword(c, "fn"); },
-                  [](const Ident& i) { return i.text; }),
+                  [](const Ident& i) { return i.text.str(); }),
               "expected `fn` @ 1:1");
 }
 

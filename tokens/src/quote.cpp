@@ -78,13 +78,13 @@ std::shared_ptr<const Template> compile(std::string_view text) {
         const bool top = stack.size() == 1;
         const std::size_t open_step = level.open_step;
         if (tree.is_punct('#') && level.next < trees.size() && trees[level.next].is_ident()) {
-            const std::string& name = trees[level.next++].ident().text;
+            const std::string_view name = trees[level.next++].ident().text;
             std::uint32_t slot = 0;
             while (slot < t->slots.size() && t->slots[slot] != name) {
                 ++slot;
             }
             if (slot == t->slots.size()) {
-                t->slots.push_back(name);
+                t->slots.emplace_back(name);
                 t->uses.push_back(0);
             }
             ++t->uses[slot];

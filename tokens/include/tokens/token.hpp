@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tokens/span.hpp"
+#include "tokens/text.hpp"
 
 namespace tokens {
 
@@ -18,16 +19,16 @@ enum class Spacing : std::uint8_t { Alone, Joint };
 // An identifier or keyword. `text` never holds the `r#` of a raw identifier;
 // `raw` says it was written.
 struct Ident {
-    std::string text;
-    bool raw = false;
+    Text text;
     Span span;
+    bool raw = false;
 
     Ident() = default;
-    Ident(std::string text_, Span span_, bool raw_ = false)
-        : text(std::move(text_)), raw(raw_), span(span_) {}
+    Ident(Text text_, Span span_, bool raw_ = false)
+        : text(std::move(text_)), span(span_), raw(raw_) {}
 
     // The text as written: `r#type` for a raw identifier.
-    std::string written() const { return raw ? "r#" + text : text; }
+    std::string written() const { return raw ? "r#" + text : text.str(); }
     friend bool operator==(const Ident& a, const Ident& b) {
         return a.text == b.text && a.raw == b.raw;
     }
@@ -58,11 +59,11 @@ enum class LiteralKind : std::uint8_t {
 // negative literal the bridge or parser made). Kind and suffix are derived
 // from the text on demand.
 struct Literal {
-    std::string text;
+    Text text;
     Span span;
 
     Literal() = default;
-    Literal(std::string text_, Span span_) : text(std::move(text_)), span(span_) {}
+    Literal(Text text_, Span span_) : text(std::move(text_)), span(span_) {}
 
     LiteralKind kind() const;
     std::string_view suffix() const;  // "" when there is none
