@@ -5,13 +5,13 @@
 namespace tokens {
 
 std::string Span::debug_string() const {
-    switch (kind_) {
+    switch (kind()) {
         case Kind::CallSite:
             return "call_site";
         case Kind::Bridge:
             return "bridge#" + std::to_string(a_);
         case Kind::Lexed:
-            return std::to_string(a_) + ":" + std::to_string(b_);
+            return std::to_string(a_) + ":" + std::to_string(column());
     }
     return "?";
 }

@@ -26,11 +26,14 @@ public:
         return Span{Kind::Lexed, line, column};
     }
 
-    constexpr Kind kind() const { return kind_; }
-    constexpr bool is_call_site() const { return kind_ == Kind::CallSite; }
-    constexpr std::uint32_t bridge_index() const { return kind_ == Kind::Bridge ? a_ : 0; }
-    constexpr std::uint32_t line() const { return kind_ == Kind::Lexed ? a_ : 0; }
-    constexpr std::uint32_t column() const { return kind_ == Kind::Lexed ? b_ : 0; }
+    // A column beyond this reads as this; only tests look at lexed columns.
+    static constexpr std::uint32_t kMaxColumn = (1u << 30) - 1;
+
+    constexpr Kind kind() const { return static_cast<Kind>(b_ >> 30); }
+    constexpr bool is_call_site() const { return kind() == Kind::CallSite; }
+    constexpr std::uint32_t bridge_index() const { return kind() == Kind::Bridge ? a_ : 0; }
+    constexpr std::uint32_t line() const { return kind() == Kind::Lexed ? a_ : 0; }
+    constexpr std::uint32_t column() const { return kind() == Kind::Lexed ? b_ & kMaxColumn : 0; }
 
     friend constexpr bool operator==(Span, Span) = default;
 
@@ -38,12 +41,17 @@ public:
     std::string debug_string() const;
 
 private:
-    constexpr Span(Kind kind, std::uint32_t a, std::uint32_t b) : a_(a), b_(b), kind_(kind) {}
+    constexpr Span(Kind kind, std::uint32_t a, std::uint32_t b)
+        : a_(a),
+          b_(static_cast<std::uint32_t>(kind) << 30 | (b < kMaxColumn ? b : kMaxColumn)) {}
 
+    // Eight bytes, since every token holds a span and a group three: the kind
+    // sits in the top two bits of the second word, below it the column.
     std::uint32_t a_ = 0;
     std::uint32_t b_ = 0;
-    Kind kind_ = Kind::CallSite;
 };
+
+static_assert(sizeof(Span) == 8);
 
 // What the compiler tells about the call site of one expansion, read once by
 // the Rust side from `Span::call_site()`.

@@ -180,6 +180,9 @@ private:
     Variant v_;
 };
 
+// A token is one cache line at most, so large streams stay dense.
+static_assert(sizeof(TokenTree) <= 64);
+
 inline TokenStream::TokenStream(TokenStream&&) noexcept = default;
 inline bool TokenStream::empty() const { return trees_.empty(); }
 inline std::size_t TokenStream::size() const { return trees_.size(); }
