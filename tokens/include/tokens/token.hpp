@@ -121,6 +121,9 @@ public:
     const std::vector<TokenTree>& trees() const { return trees_; }
 
 private:
+    static constexpr std::size_t kFirstCapacity = 8;
+    void room_for_one();
+
     std::vector<TokenTree> trees_;
 };
 
@@ -195,11 +198,34 @@ inline TokenStream::iterator TokenStream::end() { return trees_.end(); }
 inline const TokenTree& TokenStream::back() const { return trees_.back(); }
 inline void TokenStream::reserve(std::size_t n) { trees_.reserve(n); }
 
-inline void TokenStream::push(TokenTree tree) { trees_.push_back(std::move(tree)); }
-inline void TokenStream::push(Ident ident) { trees_.emplace_back(std::move(ident)); }
-inline void TokenStream::push(Punct punct) { trees_.emplace_back(punct); }
-inline void TokenStream::push(Literal literal) { trees_.emplace_back(std::move(literal)); }
-inline void TokenStream::push(Group group) { trees_.emplace_back(std::move(group)); }
+// Streams are mostly built a tree at a time and most are short: the first
+// push makes room for several trees, not one, which saves the reallocations
+// of growing 1, 2, 4, ...
+inline void TokenStream::room_for_one() {
+    if (trees_.size() == trees_.capacity()) {
+        trees_.reserve(trees_.empty() ? kFirstCapacity : 2 * trees_.capacity());
+    }
+}
+inline void TokenStream::push(TokenTree tree) {
+    room_for_one();
+    trees_.push_back(std::move(tree));
+}
+inline void TokenStream::push(Ident ident) {
+    room_for_one();
+    trees_.emplace_back(std::move(ident));
+}
+inline void TokenStream::push(Punct punct) {
+    room_for_one();
+    trees_.emplace_back(punct);
+}
+inline void TokenStream::push(Literal literal) {
+    room_for_one();
+    trees_.emplace_back(std::move(literal));
+}
+inline void TokenStream::push(Group group) {
+    room_for_one();
+    trees_.emplace_back(std::move(group));
+}
 
 // Anything that writes itself into a token stream (paths, types, ... of the
 // syntax library) models this; the quasi-quoter interpolates such values.
