@@ -274,7 +274,7 @@ Path Path::from_idents(std::initializer_list<std::string_view> idents, bool lead
         if (!path.segments.empty()) {
             path.separators.emplace_back(span, span);
         }
-        path.segments.push_back(PathSegment{Ident(std::string(text), span), {}});
+        path.segments.push_back(PathSegment{Ident(tokens::Text(text), span), {}});
     }
     return path;
 }

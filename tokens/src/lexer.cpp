@@ -415,7 +415,7 @@ void Lexer::ident(std::size_t start, std::size_t text_begin, bool raw) {
         (text == "_" || text == "crate" || text == "self" || text == "super" || text == "Self")) {
         throw Failure{start, "`" + std::string(text) + "` cannot be a raw identifier"};
     }
-    out().push(Ident(std::string(text), span(start), raw));
+    out().push(Ident(Text(text), span(start), raw));
     pos_ = end;
 }
 
@@ -424,7 +424,7 @@ void Lexer::push_literal(std::size_t start, std::size_t end) {
     if (ident_start_at(end)) {
         end = skip_ident_continue(end);
     }
-    out().push(Literal(std::string(src_.substr(start, end - start)), span(start)));
+    out().push(Literal(Text(src_.substr(start, end - start)), span(start)));
     pos_ = end;
 }
 
@@ -491,7 +491,7 @@ void Lexer::number() {
             return push_literal(start, i);
         }
         // No digits after the point: a float without a suffix.
-        out().push(Literal(std::string(src_.substr(start, i - start)), span(start)));
+        out().push(Literal(Text(src_.substr(start, i - start)), span(start)));
         pos_ = i;
         return;
     }
@@ -593,7 +593,7 @@ void Lexer::quote() {
         throw Failure{start, "lifetimes cannot start with a number"};
     }
     out().push(Punct{'\'', Spacing::Joint, span(start)});
-    out().push(Ident(std::string(src_.substr(start + 1, end - start - 1)), span(start + 1)));
+    out().push(Ident(Text(src_.substr(start + 1, end - start - 1)), span(start + 1)));
     pos_ = end;
 }
 

@@ -136,7 +136,7 @@ TokenStream decode(std::span<const Record> records, std::string_view text,
             case RecordKind::Ident:
             case RecordKind::RawIdent: {
                 std::string_view t = text_of(r, i);
-                current().push(Ident(std::string(t), span_of(r.span, i),
+                current().push(Ident(Text(t), span_of(r.span, i),
                                      r.kind == static_cast<std::uint8_t>(RecordKind::RawIdent)));
                 break;
             }
@@ -152,7 +152,7 @@ TokenStream decode(std::span<const Record> records, std::string_view text,
                                      span_of(r.span, i)});
                 break;
             case RecordKind::Literal:
-                current().push(Literal(std::string(text_of(r, i)), span_of(r.span, i)));
+                current().push(Literal(Text(text_of(r, i)), span_of(r.span, i)));
                 break;
             case RecordKind::GroupOpen:
                 open.push_back(Open{delimiter_from_wire(r.delimiter, i), span_of(r.text_offset, i),

@@ -10,7 +10,7 @@ void push_absolute(tokens::TokenStream& out, std::string_view a, std::string_vie
                    std::string_view c) {
     for (std::string_view ident : {a, b, c}) {
         out.push_colon2();
-        out.push(tokens::Ident(std::string(ident), tokens::Span::call_site()));
+        out.push(tokens::Ident(tokens::Text(ident), tokens::Span::call_site()));
     }
 }
 

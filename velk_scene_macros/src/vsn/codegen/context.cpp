@@ -181,7 +181,7 @@ TokenStream deprecation_warning(Span span, std::string_view name, std::string_vi
     TokenStream& body = block[0].group().stream;
     for (TokenTree& tree : body) {
         if (tree.is_ident("NAME")) {
-            tree = Ident(std::string(name), Span::call_site());
+            tree = Ident(tokens::Text(name), Span::call_site());
         } else if (tree.is_group(Delimiter::Brace)) {
             // `#[deprecated(note = "")]` is the body's second tree.
             TokenStream& attr = tree.group().stream[1].group().stream;

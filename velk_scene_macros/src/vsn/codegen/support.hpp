@@ -54,7 +54,7 @@ inline void punct(TokenStream& out, char c, Spacing spacing = Spacing::Alone) {
     out.push(Punct{c, spacing, Span::call_site()});
 }
 inline void ident(TokenStream& out, std::string_view text) {
-    out.push(Ident(std::string(text), Span::call_site()));
+    out.push(Ident(tokens::Text(text), Span::call_site()));
 }
 inline void group(TokenStream& out, Delimiter delimiter, TokenStream inner) {
     out.push(Group(delimiter, std::move(inner)));
