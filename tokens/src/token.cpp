@@ -94,30 +94,48 @@ void TokenStream::append(TokenStream&& other) {
 }
 
 void TokenStream::append(const TokenStream& other) {
+    // Work: a source level and the destination level it is copied into. The
+    // work list lives on the stack until a copy holds many groups at once.
     struct Work {
         const std::vector<TokenTree>* from;
         std::vector<TokenTree>* to;
     };
-    std::vector<Work> work{{&other.trees_, &trees_}};
-    while (!work.empty()) {
-        Work w = work.back();
-        work.pop_back();
+    constexpr std::size_t kInlineWork = 16;
+    Work inline_work[kInlineWork];
+    std::size_t inline_count = 0;
+    std::vector<Work> heap_work;
+    auto add = [&](Work w) {
+        if (inline_count < kInlineWork) {
+            inline_work[inline_count++] = w;
+        } else {
+            heap_work.push_back(w);
+        }
+    };
+    // A copy is mostly extended afterwards (a path, then `::` and more), so a
+    // short one gets the room a first push would make.
+    if (trees_.empty() && !other.trees_.empty() && other.trees_.size() < kFirstCapacity) {
+        trees_.reserve(kFirstCapacity);
+    }
+    add(Work{&other.trees_, &trees_});
+    while (inline_count > 0 || !heap_work.empty()) {
+        Work w;
+        if (!heap_work.empty()) {
+            w = heap_work.back();
+            heap_work.pop_back();
+        } else {
+            w = inline_work[--inline_count];
+        }
         grow_for(*w.to, w.from->size());
         for (const TokenTree& tree : *w.from) {
             if (tree.is_group()) {
                 const Group& g = tree.group();
                 w.to->emplace_back(Group(g.delimiter, TokenStream(), g.open, g.close, g.whole));
+            } else if (tree.is_ident()) {
+                w.to->emplace_back(tree.ident());
+            } else if (tree.is_punct()) {
+                w.to->emplace_back(tree.punct());
             } else {
-                w.to->push_back(std::visit(
-                    [](const auto& v) -> TokenTree {
-                        using V = std::decay_t<decltype(v)>;
-                        if constexpr (std::is_same_v<V, Group>) {
-                            return Group();  // not reached
-                        } else {
-                            return TokenTree(V(v));
-                        }
-                    },
-                    tree.variant()));
+                w.to->emplace_back(tree.literal());
             }
         }
         // Second pass: the destination vector no longer grows at this level,
@@ -125,8 +143,8 @@ void TokenStream::append(const TokenStream& other) {
         for (std::size_t i = 0; i < w.from->size(); ++i) {
             if ((*w.from)[i].is_group()) {
                 std::size_t at = w.to->size() - w.from->size() + i;
-                work.push_back(Work{&(*w.from)[i].group().stream.trees(),
-                                    &(*w.to)[at].group().stream.trees()});
+                add(Work{&(*w.from)[i].group().stream.trees(),
+                         &(*w.to)[at].group().stream.trees()});
             }
         }
     }

@@ -261,5 +261,25 @@ TEST(Lexer, DeepNesting) {
               "this file contains an unclosed delimiter @ 1:200000");
 }
 
+// Copies of streams with many groups on one level and groups inside
+// groups: every tree lands where it was, whatever order the copy fills the
+// levels in.
+TEST(Lexer, WideCopy) {
+    std::string text;
+    for (int i = 0; i < 40; ++i) {
+        text += "f" + std::to_string(i) + "(a, [b" + std::to_string(i) + " {c}], ()) ";
+    }
+    text = "{ " + text + "} tail";
+    const TokenStream s = must_lex(text);
+    const TokenStream copy = s;
+    EXPECT_EQ(copy.token_count(), s.token_count());
+    EXPECT_EQ(to_string(copy), to_string(s));
+
+    TokenStream joined = must_lex("head ::");
+    joined.append(s);
+    joined.append(s);
+    EXPECT_EQ(to_string(joined), to_string(must_lex("head :: " + text + " " + text)));
+}
+
 }  // namespace
 }  // namespace tokens
