@@ -3,6 +3,9 @@
 // should stay flat as the size grows.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <cstdlib>
 
 #include <string>
 
@@ -123,4 +126,22 @@ BENCHMARK(BM_QuoteFill);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// glibc gives the pages of a freed large tree back to the kernel after every
+// iteration (its trim and mmap thresholds), so the next iteration pays a page
+// fault per few dozen tokens and a 100k-token run measures the kernel rather
+// than this code. A compiler process keeps its heap warm across expansions;
+// keeping the freed memory here measures the per-token cost the same way.
+// Run with VELK_BENCH_COLD_HEAP=1 to see the cold-heap figures too.
+int main(int argc, char** argv) {
+    if (std::getenv("VELK_BENCH_COLD_HEAP") == nullptr) {
+        mallopt(M_TRIM_THRESHOLD, 1 << 30);
+        mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
