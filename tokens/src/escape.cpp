@@ -46,8 +46,33 @@ std::string string_literal_text(std::string_view value) {
 }
 
 bool is_punct_char(char c) {
-    static constexpr std::string_view kPunct = "~!@#$%^&*-=+|;:,.<>/?'";
-    return kPunct.find(c) != std::string_view::npos;
+    switch (c) {
+        case '~':
+        case '!':
+        case '@':
+        case '#':
+        case '$':
+        case '%':
+        case '^':
+        case '&':
+        case '*':
+        case '-':
+        case '=':
+        case '+':
+        case '|':
+        case ';':
+        case ':':
+        case ',':
+        case '.':
+        case '<':
+        case '>':
+        case '/':
+        case '?':
+        case '\'':
+            return true;
+        default:
+            return false;
+    }
 }
 
 }  // namespace tokens

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tokens/escape.hpp"
 #include "unicode.hpp"
 
 namespace tokens {
@@ -14,36 +15,6 @@ namespace tokens {
 namespace {
 
 using detail::QuoteMode;
-
-bool is_punct_char(char c) {
-    switch (c) {
-        case '~':
-        case '!':
-        case '@':
-        case '#':
-        case '$':
-        case '%':
-        case '^':
-        case '&':
-        case '*':
-        case '-':
-        case '=':
-        case '+':
-        case '|':
-        case ';':
-        case ':':
-        case ',':
-        case '.':
-        case '<':
-        case '>':
-        case '/':
-        case '?':
-        case '\'':
-            return true;
-        default:
-            return false;
-    }
-}
 
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
@@ -54,50 +25,6 @@ struct Failure {
     std::size_t pos;
     std::string message;
 };
-
-// The text of a doc comment as the body of a string literal.
-std::string doc_literal(std::string_view content) {
-    std::string out;
-    out.reserve(content.size() + 2);
-    out += '"';
-    for (char c : content) {
-        unsigned char u = static_cast<unsigned char>(c);
-        switch (c) {
-            case '\\':
-                out += "\\\\";
-                break;
-            case '"':
-                out += "\\\"";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\0':
-                out += "\\0";
-                break;
-            default:
-                if (u < 0x20 || u == 0x7F) {
-                    static constexpr char kHex[] = "0123456789abcdef";
-                    out += "\\u{";
-                    if (u >= 0x10) {
-                        out += kHex[u >> 4];
-                    }
-                    out += kHex[u & 0xF];
-                    out += '}';
-                } else {
-                    out += c;
-                }
-        }
-    }
-    out += '"';
-    return out;
-}
 
 class Lexer {
   public:
@@ -309,7 +236,7 @@ void Lexer::emit_doc(std::size_t start, std::string_view content, bool inner) {
     attr.reserve(3);
     attr.push(Ident("doc", s));
     attr.push(Punct{'=', Spacing::Alone, s});
-    attr.push(Literal(doc_literal(content), s));
+    attr.push(Literal(string_literal_text(content), s));
     out().push(Group(Delimiter::Bracket, std::move(attr), s));
 }
 

@@ -5,40 +5,16 @@
 #include <limits>
 #include <vector>
 
+#include "tokens/escape.hpp"
 #include "tokens/fatal.hpp"
 
 namespace tokens::wire {
 
 namespace {
 
-bool is_punct_char(std::uint32_t c) {
-    switch (c) {
-        case '~':
-        case '!':
-        case '@':
-        case '#':
-        case '$':
-        case '%':
-        case '^':
-        case '&':
-        case '*':
-        case '-':
-        case '=':
-        case '+':
-        case '|':
-        case ';':
-        case ':':
-        case ',':
-        case '.':
-        case '<':
-        case '>':
-        case '/':
-        case '?':
-        case '\'':
-            return true;
-        default:
-            return false;
-    }
+// A punct record's character, which travels as a 32-bit code.
+bool is_punct_code(std::uint32_t c) {
+    return c < 0x80 && is_punct_char(static_cast<char>(c));
 }
 
 [[noreturn]] void malformed(std::size_t index, const char* what) {
@@ -142,7 +118,7 @@ TokenStream decode(std::span<const Record> records, std::string_view text,
             }
             case RecordKind::PunctAlone:
             case RecordKind::PunctJoint:
-                if (!is_punct_char(r.text_offset)) {
+                if (!is_punct_code(r.text_offset)) {
                     malformed(i, "not a punctuation character");
                 }
                 current().push(Punct{static_cast<char>(r.text_offset),
