@@ -69,6 +69,11 @@ class Scanner {
     Result<std::string> read_multiline_basic_string();
     Result<std::string> read_literal_string();
     Result<std::string> read_multiline_literal_string();
+    // Past the opening quotes of a multi-line string and a newline right after them.
+    void skip_multiline_start();
+    // At the closing quotes of a multi-line string: up to two more quotes
+    // before the last three belong to the string; appends them and moves past.
+    Result<void> read_multiline_end(char quote, std::string& out);
     // After a `\` of a basic string: appends what the escape stands for.
     Result<void> read_escape(std::string& out);
 

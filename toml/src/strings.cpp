@@ -107,13 +107,31 @@ Result<std::string> Scanner::read_basic_string() {
     }
 }
 
-Result<std::string> Scanner::read_multiline_basic_string() {
-    const std::size_t start = pos_;
+void Scanner::skip_multiline_start() {
     pos_ += 3;
     // A newline right after the opening quotes is not part of the string.
     if (at_newline()) {
         pos_ += peek() == '\r' ? 2 : 1;
     }
+}
+
+Result<void> Scanner::read_multiline_end(char quote, std::string& out) {
+    // Up to two quotes may stand right before the closing three.
+    std::size_t quotes = 3;
+    while (peek(quotes) == quote) {
+        ++quotes;
+    }
+    if (quotes > 5) {
+        return fail(pos_, "too many quotes at the end of a string");
+    }
+    out.append(quotes - 3, quote);
+    pos_ += quotes;
+    return {};
+}
+
+Result<std::string> Scanner::read_multiline_basic_string() {
+    const std::size_t start = pos_;
+    skip_multiline_start();
     std::string out;
     for (;;) {
         const int c = peek();
@@ -121,16 +139,7 @@ Result<std::string> Scanner::read_multiline_basic_string() {
             return fail(start, "unterminated string");
         }
         if (starts_with("\"\"\"")) {
-            // Up to two quotes may stand right before the closing three.
-            std::size_t quotes = 3;
-            while (peek(quotes) == '"') {
-                ++quotes;
-            }
-            if (quotes > 5) {
-                return fail(pos_, "too many quotes at the end of a string");
-            }
-            out.append(quotes - 3, '"');
-            pos_ += quotes;
+            TOML_TRY_VOID(read_multiline_end('"', out));
             return out;
         }
         if (at_newline()) {
@@ -190,10 +199,7 @@ Result<std::string> Scanner::read_literal_string() {
 
 Result<std::string> Scanner::read_multiline_literal_string() {
     const std::size_t start = pos_;
-    pos_ += 3;
-    if (at_newline()) {
-        pos_ += peek() == '\r' ? 2 : 1;
-    }
+    skip_multiline_start();
     std::string out;
     for (;;) {
         const int c = peek();
@@ -201,15 +207,7 @@ Result<std::string> Scanner::read_multiline_literal_string() {
             return fail(start, "unterminated string");
         }
         if (starts_with("'''")) {
-            std::size_t quotes = 3;
-            while (peek(quotes) == '\'') {
-                ++quotes;
-            }
-            if (quotes > 5) {
-                return fail(pos_, "too many quotes at the end of a string");
-            }
-            out.append(quotes - 3, '\'');
-            pos_ += quotes;
+            TOML_TRY_VOID(read_multiline_end('\'', out));
             return out;
         }
         if (at_newline()) {
