@@ -355,18 +355,7 @@ Result<Parsed> parse_path_expr(Cursor& input, Restrictions r) {
     Parsed out;
     if (input.peek_punct('<')) {
         // `<T as Trait>::f`
-        input.next();
-        TRY(Type::parse(input));
-        if (input.peek_keyword("as")) {
-            input.next();
-            TRY(Path::parse_in_type(input));
-        }
-        TRY(input.parse_punct(">"));
-        if (!input.peek_puncts("::")) {
-            return std::unexpected(Error(input.span(), "expected `::`"));
-        }
-        Path rest;
-        TRY_VOID(detail::parse_more_segments(input, rest, detail::PathStyle::Expr));
+        TRY_VOID(detail::parse_qualified_path(input, detail::PathStyle::Expr));
         out.kind = Kind::Path;
         out.qself = true;
         return out;

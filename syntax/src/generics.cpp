@@ -112,6 +112,25 @@ void for_each_in_impl_order(const Generics& g, F&& f) {
     }
 }
 
+// `<P, P, ...>` with the parameters in impl order, each written by `write`;
+// nothing when there are none.
+template <class F>
+void write_params(TokenStream& out, const Generics& g, F&& write) {
+    if (g.params.empty()) {
+        return;
+    }
+    out.push(open_angle(g));
+    bool first = true;
+    for_each_in_impl_order(g, [&](const GenericParam& param) {
+        if (!first) {
+            out.push(comma());
+        }
+        first = false;
+        write(param);
+    });
+    out.push(close_angle(g));
+}
+
 }  // namespace
 
 Result<WherePredicate> WherePredicate::parse(Cursor& input) {
@@ -215,17 +234,7 @@ std::vector<const LifetimeParam*> Generics::lifetimes() const {
 }
 
 void ImplGenerics::to_tokens(TokenStream& out) const {
-    const Generics& g = *generics;
-    if (g.params.empty()) {
-        return;
-    }
-    out.push(open_angle(g));
-    bool first = true;
-    for_each_in_impl_order(g, [&](const GenericParam& param) {
-        if (!first) {
-            out.push(comma());
-        }
-        first = false;
+    write_params(out, *generics, [&](const GenericParam& param) {
         if (const auto* l = std::get_if<LifetimeParam>(&param)) {
             push_attrs(out, l->attrs);
             l->lifetime.to_tokens(out);
@@ -249,21 +258,10 @@ void ImplGenerics::to_tokens(TokenStream& out) const {
             c.ty.to_tokens(out);
         }
     });
-    out.push(close_angle(g));
 }
 
 void TypeGenerics::to_tokens(TokenStream& out) const {
-    const Generics& g = *generics;
-    if (g.params.empty()) {
-        return;
-    }
-    out.push(open_angle(g));
-    bool first = true;
-    for_each_in_impl_order(g, [&](const GenericParam& param) {
-        if (!first) {
-            out.push(comma());
-        }
-        first = false;
+    write_params(out, *generics, [&](const GenericParam& param) {
         if (const auto* l = std::get_if<LifetimeParam>(&param)) {
             l->lifetime.to_tokens(out);
         } else if (const auto* t = std::get_if<TypeParam>(&param)) {
@@ -272,7 +270,6 @@ void TypeGenerics::to_tokens(TokenStream& out) const {
             out.push(std::get<ConstParam>(param).ident);
         }
     });
-    out.push(close_angle(g));
 }
 
 void Generics::to_tokens(TokenStream& out) const {

@@ -212,6 +212,22 @@ Result<Path> parse_path(Cursor& input, PathStyle style) {
     return path;
 }
 
+Result<void> parse_qualified_path(Cursor& input, PathStyle style) {
+    input.next();  // the `<`
+    TRY(Type::parse(input));
+    if (input.peek_keyword("as")) {
+        input.next();
+        TRY(Path::parse_in_type(input));
+    }
+    TRY(input.parse_punct(">"));
+    if (!input.peek_puncts("::")) {
+        return std::unexpected(Error(input.span(), "expected `::`"));
+    }
+    Path rest;
+    TRY_VOID(parse_more_segments(input, rest, style));
+    return {};
+}
+
 }  // namespace detail
 
 Result<Path> Path::parse(Cursor& input) {

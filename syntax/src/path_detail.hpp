@@ -21,6 +21,8 @@ Result<PathArguments> parse_arguments(Cursor& input, PathStyle style);
 // Further `::segment`s of `path`.
 Result<void> parse_more_segments(Cursor& input, Path& path, PathStyle style);
 Result<Path> parse_path(Cursor& input, PathStyle style);
+// A qualified path from its `<`: `<T as Trait>::rest` or `<T>::rest`.
+Result<void> parse_qualified_path(Cursor& input, PathStyle style);
 // `<...>` from the `<` through the matching `>`, as written.
 Result<TokenStream> parse_angle_arguments(Cursor& input);
 

@@ -217,18 +217,7 @@ Result<Type> parse_type(Cursor& input, bool allow_plus) {
     }
     if (t->is_punct('<')) {
         // `<T as Trait>::Name` or `<T>::Name`.
-        input.next();
-        TRY(Type::parse(input));
-        if (input.peek_keyword("as")) {
-            input.next();
-            TRY(Path::parse_in_type(input));
-        }
-        TRY(input.parse_punct(">"));
-        if (!input.peek_puncts("::")) {
-            return std::unexpected(Error(input.span(), "expected `::`"));
-        }
-        Path rest;
-        TRY_VOID(detail::parse_more_segments(input, rest, detail::PathStyle::TypeFn));
+        TRY_VOID(detail::parse_qualified_path(input, detail::PathStyle::TypeFn));
         ty.qself = true;
         return finish(Type::Kind::Path);
     }
