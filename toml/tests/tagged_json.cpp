@@ -106,6 +106,8 @@ class JsonReader {
         return value;
     }
 
+    // Kept apart from the reader's own encoder on purpose: the expected
+    // strings must not share a fault with the strings under test.
     static void append_utf8(std::string& out, char32_t c) {
         if (c < 0x80) {
             out += static_cast<char>(c);
