@@ -17,11 +17,29 @@ void wait_for(const std::atomic<bool>& flag) {
     }
 }
 
+// Whether `flag` gets set within a few seconds.
+bool set_soon(const std::atomic<bool>& flag) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!flag.load()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::yield();
+    }
+    return true;
+}
+
 TEST(RwLock, SharedHoldsCoexist) {
     RwLock lock;
     SharedHold first(lock);
-    // A second reader gets in while the first still holds (else this hangs).
-    std::thread reader([&] { SharedHold second(lock); });
+    std::atomic<bool> second_in{false};
+    std::thread reader([&] {
+        SharedHold second(lock);
+        second_in = true;
+    });
+    // A second reader gets in while the first still holds.
+    EXPECT_TRUE(set_soon(second_in));
+    first.release();
     reader.join();
 }
 
@@ -56,8 +74,15 @@ TEST(RwLock, DowngradedHoldIsShared) {
     RwLock lock;
     ExclusiveHold exclusive(lock);
     SharedHold shared = std::move(exclusive).downgrade();
-    std::thread reader([&] { SharedHold other(lock); });
-    reader.join();  // hangs if the downgraded hold were still exclusive
+    std::atomic<bool> reader_in{false};
+    std::thread reader([&] {
+        SharedHold other(lock);
+        reader_in = true;
+    });
+    // A reader gets in beside the downgraded hold, which is shared now.
+    EXPECT_TRUE(set_soon(reader_in));
+    shared.release();
+    reader.join();
 }
 
 TEST(RwLock, ReleasesWhenAHolderUnwinds) {
