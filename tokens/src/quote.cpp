@@ -31,7 +31,7 @@ struct Step {
 
 struct Template {
     std::string text;               // to tell a reused address from the same template
-    std::vector<TokenTree> leaves;  // every non-group tree, in order
+    TokenStream::Trees leaves;  // every non-group tree, in order
     std::vector<Step> steps;
     std::vector<std::string> slots;   // distinct hole names
     std::vector<std::uint32_t> uses;  // uses per slot
@@ -49,7 +49,7 @@ std::shared_ptr<const Template> compile(std::string_view text) {
     auto t = std::make_shared<Template>();
     t->text.assign(text);
     struct Level {
-        const std::vector<TokenTree>* trees;
+        const TokenStream::Trees* trees;
         std::size_t next;
         std::size_t open_step;  // the Open step of this group
     };
@@ -66,7 +66,7 @@ std::shared_ptr<const Template> compile(std::string_view text) {
     };
     while (!stack.empty()) {
         Level& level = stack.back();
-        const std::vector<TokenTree>& trees = *level.trees;
+        const TokenStream::Trees& trees = *level.trees;
         if (level.next == trees.size()) {
             stack.pop_back();
             if (!stack.empty()) {
@@ -199,7 +199,7 @@ void fill(TokenStream& out, const Template& t, std::initializer_list<Hole> holes
     }
     // Growth is geometric: `quote_into` appending to one stream again and
     // again must not reallocate it every time.
-    std::vector<TokenTree>& out_trees = out.trees();
+    TokenStream::Trees& out_trees = out.trees();
     const std::size_t needed = out_trees.size() + t.top_level_size + extra;
     if (needed > out_trees.capacity()) {
         out_trees.reserve(std::max(needed, 2 * out_trees.capacity()));

@@ -20,12 +20,12 @@ namespace {
 
 // Moves the content of every group below `trees` into a work list and frees
 // it level by level, so destruction depth stays constant.
-void tear_down(std::vector<TokenTree>& trees) {
-    std::vector<std::vector<TokenTree>> pending;
-    auto steal_groups = [&pending](std::vector<TokenTree>& level) {
+void tear_down(TokenStream::Trees& trees) {
+    std::vector<TokenStream::Trees> pending;
+    auto steal_groups = [&pending](TokenStream::Trees& level) {
         for (TokenTree& tree : level) {
             if (tree.is_group()) {
-                std::vector<TokenTree>& inner = tree.group().stream.trees();
+                TokenStream::Trees& inner = tree.group().stream.trees();
                 if (!inner.empty()) {
                     pending.push_back(std::move(inner));
                     inner.clear();
@@ -35,7 +35,7 @@ void tear_down(std::vector<TokenTree>& trees) {
     };
     steal_groups(trees);
     while (!pending.empty()) {
-        std::vector<TokenTree> level = std::move(pending.back());
+        TokenStream::Trees level = std::move(pending.back());
         pending.pop_back();
         steal_groups(level);
         // `level` now holds only shallow trees and is freed here.
@@ -44,7 +44,7 @@ void tear_down(std::vector<TokenTree>& trees) {
 
 // Makes room for `n` more trees. Growth is geometric, so that appending to
 // one stream again and again stays linear.
-void grow_for(std::vector<TokenTree>& trees, std::size_t n) {
+void grow_for(TokenStream::Trees& trees, std::size_t n) {
     const std::size_t needed = trees.size() + n;
     if (needed > trees.capacity()) {
         trees.reserve(std::max(needed, 2 * trees.capacity()));
@@ -97,8 +97,8 @@ void TokenStream::append(const TokenStream& other) {
     // Work: a source level and the destination level it is copied into. The
     // work list lives on the stack until a copy holds many groups at once.
     struct Work {
-        const std::vector<TokenTree>* from;
-        std::vector<TokenTree>* to;
+        const TokenStream::Trees* from;
+        TokenStream::Trees* to;
     };
     constexpr std::size_t kInlineWork = 16;
     Work inline_work[kInlineWork];
@@ -162,9 +162,9 @@ void TokenStream::clear() {
 
 std::size_t TokenStream::token_count() const {
     std::size_t count = 0;
-    std::vector<const std::vector<TokenTree>*> work{&trees_};
+    std::vector<const TokenStream::Trees*> work{&trees_};
     while (!work.empty()) {
-        const std::vector<TokenTree>* level = work.back();
+        const TokenStream::Trees* level = work.back();
         work.pop_back();
         for (const TokenTree& tree : *level) {
             if (tree.is_group()) {

@@ -173,7 +173,7 @@ void encode_into(const TokenStream& stream, Buffers& out) {
         out.text.append(t);
     };
     struct Level {
-        const std::vector<TokenTree>* trees;
+        const TokenStream::Trees* trees;
         std::size_t next;
     };
     std::vector<Level> stack{{&stream.trees(), 0}};

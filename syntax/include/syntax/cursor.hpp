@@ -83,7 +83,7 @@ class Cursor {
     friend TokenStream tokens_between(const Cursor& begin, const Cursor& end);
 
     struct Frame {
-        const std::vector<TokenTree>* trees = nullptr;
+        const TokenStream::Trees* trees = nullptr;
         std::size_t index = 0;
     };
     // Invisible groups nest rarely; deeper ones than this read as one tree.

@@ -79,8 +79,11 @@ struct Group;
 // iterative so that deeply nested input cannot overflow the stack.
 class TokenStream {
 public:
-    using iterator = std::vector<TokenTree>::iterator;
-    using const_iterator = std::vector<TokenTree>::const_iterator;
+    // The trees of one level. Code that walks levels itself (the cursor, the
+    // wire format, the quasi-quoter) names this type, never the container.
+    using Trees = std::vector<TokenTree>;
+    using iterator = Trees::iterator;
+    using const_iterator = Trees::const_iterator;
 
     TokenStream() = default;
     TokenStream(TokenStream&&) noexcept;
@@ -117,14 +120,14 @@ public:
     // its content; for benchmarks and tests.
     std::size_t token_count() const;
 
-    std::vector<TokenTree>& trees() { return trees_; }
-    const std::vector<TokenTree>& trees() const { return trees_; }
+    Trees& trees() { return trees_; }
+    const Trees& trees() const { return trees_; }
 
 private:
     static constexpr std::size_t kFirstCapacity = 8;
     void room_for_one();
 
-    std::vector<TokenTree> trees_;
+    Trees trees_;
 };
 
 struct Group {

@@ -30,8 +30,8 @@ Overloaded(F...) -> Overloaded<F...>;
 // Moves the trees of `in` to the end of `out`, growing `out` geometrically
 // so that many appends to one stream stay linear.
 inline void extend(TokenStream& out, TokenStream&& in) {
-    std::vector<TokenTree>& dst = out.trees();
-    std::vector<TokenTree>& src = in.trees();
+    TokenStream::Trees& dst = out.trees();
+    TokenStream::Trees& src = in.trees();
     if (dst.empty()) {
         std::swap(dst, src);
     } else {
@@ -44,7 +44,7 @@ inline void extend(TokenStream& out, TokenStream&& in) {
 // Room for `n` more trees, growing geometrically so that repeated calls on
 // one stream stay linear.
 inline void reserve_more(TokenStream& out, std::size_t n) {
-    std::vector<TokenTree>& trees = out.trees();
+    TokenStream::Trees& trees = out.trees();
     if (trees.capacity() < trees.size() + n) {
         trees.reserve(std::max(trees.size() + n, 2 * trees.capacity()));
     }
