@@ -1,6 +1,7 @@
 #include "tokens/token.hpp"
 
 #include <algorithm>
+#include <memory>
 
 namespace tokens {
 
@@ -18,27 +19,29 @@ std::string Span::debug_string() const {
 
 namespace {
 
-// Moves the content of every group below `trees` into a work list and frees
-// it level by level, so destruction depth stays constant.
+// Destroys every tree of `trees` and of the groups below it. The content of
+// each group is moved to a work list before the group is destroyed, so that
+// destruction depth stays constant however deep the nesting. `trees` is left
+// empty with its buffer; the buffers below are freed.
 void tear_down(TokenStream::Trees& trees) {
-    std::vector<TokenStream::Trees> pending;
-    auto steal_groups = [&pending](TokenStream::Trees& level) {
+    TreeList<TokenStream::Trees> pending;
+    auto destroy_level = [&pending](TokenStream::Trees& level) {
         for (TokenTree& tree : level) {
             if (tree.is_group()) {
                 TokenStream::Trees& inner = tree.group().stream.trees();
                 if (!inner.empty()) {
                     pending.push_back(std::move(inner));
-                    inner.clear();
                 }
             }
+            std::destroy_at(&tree);
         }
+        level.forget_elements();
     };
-    steal_groups(trees);
+    destroy_level(trees);
     while (!pending.empty()) {
         TokenStream::Trees level = std::move(pending.back());
         pending.pop_back();
-        steal_groups(level);
-        // `level` now holds only shallow trees and is freed here.
+        destroy_level(level);
     }
 }
 
@@ -63,7 +66,6 @@ TokenStream& TokenStream::operator=(TokenStream&& other) noexcept {
     if (this != &other) {
         tear_down(trees_);
         trees_ = std::move(other.trees_);
-        other.trees_.clear();
     }
     return *this;
 }
@@ -82,15 +84,7 @@ TokenStream& TokenStream::operator=(const TokenStream& other) {
 }
 
 void TokenStream::append(TokenStream&& other) {
-    if (trees_.empty() && trees_.capacity() < other.trees_.size()) {
-        trees_ = std::move(other.trees_);
-    } else {
-        grow_for(trees_, other.trees_.size());
-        for (TokenTree& tree : other.trees_) {
-            trees_.push_back(std::move(tree));
-        }
-    }
-    other.trees_.clear();
+    trees_.append_relocating(std::move(other.trees_));
 }
 
 void TokenStream::append(const TokenStream& other) {
@@ -157,7 +151,6 @@ void TokenStream::push_colon2(Span span) {
 
 void TokenStream::clear() {
     tear_down(trees_);
-    trees_.clear();
 }
 
 std::size_t TokenStream::token_count() const {

@@ -10,6 +10,7 @@
 
 #include "tokens/span.hpp"
 #include "tokens/text.hpp"
+#include "tokens/tree_list.hpp"
 
 namespace tokens {
 
@@ -78,10 +79,10 @@ struct Group;
 // A sequence of token trees. Owned trees nest through Group; destruction is
 // iterative so that deeply nested input cannot overflow the stack.
 class TokenStream {
-public:
+  public:
     // The trees of one level. Code that walks levels itself (the cursor, the
     // wire format, the quasi-quoter) names this type, never the container.
-    using Trees = std::vector<TokenTree>;
+    using Trees = TreeList<TokenTree>;
     using iterator = Trees::iterator;
     using const_iterator = Trees::const_iterator;
 
@@ -123,7 +124,7 @@ public:
     Trees& trees() { return trees_; }
     const Trees& trees() const { return trees_; }
 
-private:
+  private:
     static constexpr std::size_t kFirstCapacity = 8;
     void room_for_one();
 
@@ -146,7 +147,7 @@ struct Group {
 };
 
 class TokenTree {
-public:
+  public:
     using Variant = std::variant<Ident, Punct, Literal, Group>;
 
     TokenTree(Ident v) : v_(std::move(v)) {}
@@ -182,7 +183,7 @@ public:
     const Variant& variant() const { return v_; }
     Variant& variant() { return v_; }
 
-private:
+  private:
     Variant v_;
 };
 
@@ -190,16 +191,36 @@ private:
 static_assert(sizeof(TokenTree) <= 64);
 
 inline TokenStream::TokenStream(TokenStream&&) noexcept = default;
-inline bool TokenStream::empty() const { return trees_.empty(); }
-inline std::size_t TokenStream::size() const { return trees_.size(); }
-inline const TokenTree& TokenStream::operator[](std::size_t i) const { return trees_[i]; }
-inline TokenTree& TokenStream::operator[](std::size_t i) { return trees_[i]; }
-inline TokenStream::const_iterator TokenStream::begin() const { return trees_.begin(); }
-inline TokenStream::const_iterator TokenStream::end() const { return trees_.end(); }
-inline TokenStream::iterator TokenStream::begin() { return trees_.begin(); }
-inline TokenStream::iterator TokenStream::end() { return trees_.end(); }
-inline const TokenTree& TokenStream::back() const { return trees_.back(); }
-inline void TokenStream::reserve(std::size_t n) { trees_.reserve(n); }
+inline bool TokenStream::empty() const {
+    return trees_.empty();
+}
+inline std::size_t TokenStream::size() const {
+    return trees_.size();
+}
+inline const TokenTree& TokenStream::operator[](std::size_t i) const {
+    return trees_[i];
+}
+inline TokenTree& TokenStream::operator[](std::size_t i) {
+    return trees_[i];
+}
+inline TokenStream::const_iterator TokenStream::begin() const {
+    return trees_.begin();
+}
+inline TokenStream::const_iterator TokenStream::end() const {
+    return trees_.end();
+}
+inline TokenStream::iterator TokenStream::begin() {
+    return trees_.begin();
+}
+inline TokenStream::iterator TokenStream::end() {
+    return trees_.end();
+}
+inline const TokenTree& TokenStream::back() const {
+    return trees_.back();
+}
+inline void TokenStream::reserve(std::size_t n) {
+    trees_.reserve(n);
+}
 
 // Streams are mostly built a tree at a time and most are short: the first
 // push makes room for several trees, not one, which saves the reallocations
@@ -233,7 +254,9 @@ inline void TokenStream::push(Group group) {
 // Anything that writes itself into a token stream (paths, types, ... of the
 // syntax library) models this; the quasi-quoter interpolates such values.
 template <class T>
-concept ToTokens = requires(const T& value, TokenStream& out) { value.to_tokens(out); };
+concept ToTokens = requires(const T& value, TokenStream& out) {
+    value.to_tokens(out);
+};
 
 template <ToTokens T>
 TokenStream to_token_stream(const T& value) {

@@ -1,0 +1,253 @@
+#pragma once
+
+// The container of one level of a token stream.
+//
+// Macro expansion builds and drops a great many short lists of tokens: every
+// quoted template, every interpolated value, every group. Two things make a
+// general-purpose vector slow at that:
+//
+// - each buffer is a malloc and a free of a few hundred bytes to a few
+//   kilobytes, which glibc serves from its slower bins;
+// - growing a list, or appending one list to another, moves every token one
+//   at a time through its move constructor and then runs the destructor of
+//   each moved-from token.
+//
+// `TreeList` takes its buffers from a per-thread cache of power-of-two sized
+// blocks (so a buffer freed by one list is handed to the next one as is), and
+// relocates its elements with memcpy: it requires of T that a byte copy of a
+// value, with the original then forgotten, is the same value. Token trees
+// are that: no part of one points into itself (their text is inline bytes or
+// a heap pointer, their groups own a TreeList).
+
+#include <cstddef>
+#include <cstring>
+#include <initializer_list>
+#include <iterator>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+namespace tokens {
+
+namespace pool {
+
+// A block of at least `bytes` bytes; `deallocate` takes the same `bytes`.
+// Sizes are rounded up to a power of two of at least kMinBlock, and freed
+// blocks of up to kMaxPooled bytes are kept per thread for the next
+// allocation of their size; larger ones come from and go to the global heap
+// directly. A block may be freed on any thread.
+inline constexpr std::size_t kMinBlock = 64;
+inline constexpr std::size_t kMaxPooled = std::size_t{1} << 22;  // 4 MiB
+void* allocate(std::size_t bytes);
+void deallocate(void* block, std::size_t bytes) noexcept;
+
+// The smallest power of two that is at least `n` (and at least 1).
+constexpr std::size_t round_up(std::size_t n) {
+    std::size_t p = 1;
+    while (p < n) {
+        p <<= 1;
+    }
+    return p;
+}
+
+}  // namespace pool
+
+template <class T>
+class TreeList {
+  public:
+    using value_type = T;
+    using size_type = std::size_t;
+    using difference_type = std::ptrdiff_t;
+    using reference = T&;
+    using const_reference = const T&;
+    using pointer = T*;
+    using const_pointer = const T*;
+    using iterator = T*;
+    using const_iterator = const T*;
+
+    TreeList() noexcept = default;
+    TreeList(TreeList&& other) noexcept
+        : data_(std::exchange(other.data_, nullptr)),
+          size_(std::exchange(other.size_, 0)),
+          capacity_(std::exchange(other.capacity_, 0)) {}
+    TreeList& operator=(TreeList&& other) noexcept {
+        if (this != &other) {
+            destroy_all();
+            release_buffer();
+            data_ = std::exchange(other.data_, nullptr);
+            size_ = std::exchange(other.size_, 0);
+            capacity_ = std::exchange(other.capacity_, 0);
+        }
+        return *this;
+    }
+    TreeList(const TreeList& other) { append_copies(other.begin(), other.end()); }
+    TreeList& operator=(const TreeList& other) {
+        if (this != &other) {
+            TreeList copy(other);
+            *this = std::move(copy);
+        }
+        return *this;
+    }
+    ~TreeList() {
+        destroy_all();
+        release_buffer();
+    }
+
+    bool empty() const { return size_ == 0; }
+    size_type size() const { return size_; }
+    size_type capacity() const { return capacity_; }
+    T* data() { return data_; }
+    const T* data() const { return data_; }
+    iterator begin() { return data_; }
+    iterator end() { return data_ + size_; }
+    const_iterator begin() const { return data_; }
+    const_iterator end() const { return data_ + size_; }
+    T& operator[](size_type i) { return data_[i]; }
+    const T& operator[](size_type i) const { return data_[i]; }
+    T& front() { return data_[0]; }
+    const T& front() const { return data_[0]; }
+    T& back() { return data_[size_ - 1]; }
+    const T& back() const { return data_[size_ - 1]; }
+
+    // Room for `n` elements in all; the capacity becomes a power of two.
+    void reserve(size_type n) {
+        if (n > capacity_) {
+            relocate_to(pool::round_up(n));
+        }
+    }
+
+    template <class... Args>
+    T& emplace_back(Args&&... args) {
+        if (size_ == capacity_) {
+            relocate_to(capacity_ == 0 ? 1 : 2 * capacity_);
+        }
+        T* slot = ::new (static_cast<void*>(data_ + size_)) T(std::forward<Args>(args)...);
+        ++size_;
+        return *slot;
+    }
+    void push_back(T&& value) { emplace_back(std::move(value)); }
+    void push_back(const T& value) { emplace_back(value); }
+    void pop_back() {
+        --size_;
+        data_[size_].~T();
+    }
+
+    // Inserts [first, last) before `pos`, shifting the tail by relocation.
+    template <class It>
+    iterator insert(const_iterator pos, It first, It last) {
+        const size_type at = static_cast<size_type>(pos - data_);
+        const auto n = static_cast<size_type>(std::distance(first, last));
+        if (n == 0) {
+            return data_ + at;
+        }
+        if (size_ + n > capacity_) {
+            relocate_to(pool::round_up(size_ + n > 2 * capacity_ ? size_ + n : 2 * capacity_));
+        }
+        T* hole = data_ + at;
+        if (at < size_) {
+            std::memmove(static_cast<void*>(hole + n), static_cast<const void*>(hole),
+                         (size_ - at) * sizeof(T));
+        }
+        // The elements are built in place; should one throw, the tail is put
+        // back and what was built so far is dropped, so the list stays whole.
+        size_type built = 0;
+        try {
+            for (; first != last; ++first, ++built) {
+                ::new (static_cast<void*>(hole + built)) T(*first);
+            }
+        } catch (...) {
+            for (size_type i = 0; i < built; ++i) {
+                hole[i].~T();
+            }
+            if (at < size_) {
+                std::memmove(static_cast<void*>(hole), static_cast<const void*>(hole + n),
+                             (size_ - at) * sizeof(T));
+            }
+            throw;
+        }
+        size_ += n;
+        return hole;
+    }
+
+    // Moves every element of `other` to the end of this list, by relocation;
+    // `other` is left empty. When this list is empty and small, it takes
+    // `other`'s buffer instead.
+    void append_relocating(TreeList&& other) {
+        if (other.size_ == 0) {
+            return;
+        }
+        if (size_ == 0 && capacity_ < other.size_) {
+            *this = std::move(other);
+            return;
+        }
+        if (size_ + other.size_ > capacity_) {
+            const size_type grown = 2 * capacity_;
+            relocate_to(pool::round_up(size_ + other.size_ > grown ? size_ + other.size_ : grown));
+        }
+        std::memcpy(static_cast<void*>(data_ + size_), static_cast<const void*>(other.data_),
+                    other.size_ * sizeof(T));
+        size_ += other.size_;
+        other.size_ = 0;  // relocated: nothing of `other` is destroyed
+    }
+
+    void clear() {
+        destroy_all();
+        size_ = 0;
+    }
+
+    // For a caller that has destroyed or moved away the elements itself (the
+    // iterative teardown of nested streams): empties the list without running
+    // any element's destructor. The buffer stays.
+    void forget_elements() noexcept { size_ = 0; }
+
+  private:
+    void destroy_all() noexcept {
+        if constexpr (!std::is_trivially_destructible_v<T>) {
+            for (size_type i = 0; i < size_; ++i) {
+                data_[i].~T();
+            }
+        }
+        size_ = 0;
+    }
+    void release_buffer() noexcept {
+        if (data_ != nullptr) {
+            pool::deallocate(data_, block_bytes(capacity_));
+            data_ = nullptr;
+            capacity_ = 0;
+        }
+    }
+    static size_type block_bytes(size_type capacity) {
+        const size_type bytes = capacity * sizeof(T);
+        return bytes < pool::kMinBlock ? pool::kMinBlock : bytes;
+    }
+    // Moves the elements to a buffer of `capacity` (a power of two) elements.
+    void relocate_to(size_type capacity) {
+        if (capacity > static_cast<size_type>(-1) / 2 / sizeof(T)) {
+            throw std::bad_alloc();
+        }
+        // Small element counts share the smallest block, so use all of it.
+        while (capacity * sizeof(T) < pool::kMinBlock) {
+            capacity *= 2;
+        }
+        T* fresh = static_cast<T*>(pool::allocate(block_bytes(capacity)));
+        if (size_ != 0) {
+            std::memcpy(static_cast<void*>(fresh), static_cast<const void*>(data_),
+                        size_ * sizeof(T));
+        }
+        if (data_ != nullptr) {
+            pool::deallocate(data_, block_bytes(capacity_));
+        }
+        data_ = fresh;
+        capacity_ = capacity;
+    }
+    template <class It>
+    void append_copies(It first, It last) {
+        insert(end(), first, last);
+    }
+
+    T* data_ = nullptr;
+    size_type size_ = 0;
+    size_type capacity_ = 0;
+};
+
+}  // namespace tokens
