@@ -114,6 +114,10 @@ void BM_Expand(benchmark::State& state) {
     const Input input = scene_list(static_cast<int>(state.range(0)));
     const VelkRequest request = request_for(input);
     std::size_t output_records = 0;
+    // One expansion before the timed ones, as a compiler has run others
+    // before this one: the template and buffer caches are warm, so that a
+    // single iteration (under callgrind) measures the steady state.
+    velk_response_free(velk_expand(VELK_MACRO_VSN_LIST, &request).owner);
     for (auto _ : state) {
         VelkResponse response = velk_expand(VELK_MACRO_VSN_LIST, &request);
         if (response.status != VELK_STATUS_OK) {
