@@ -25,6 +25,7 @@ struct Step {
     enum class Kind : std::uint8_t { Leaves, Open, Close, Hole };
     Kind kind;
     Delimiter delimiter;
+    bool bitwise = true;  // Leaves: every leaf is copied as its bytes
     std::uint32_t a;  // Leaves: first leaf; Hole: slot; Open: trees the template writes inside
     std::uint32_t b;  // Leaves: one past the last leaf
 };
@@ -38,6 +39,18 @@ struct Template {
     std::size_t top_level_size = 0;   // trees written at the top level, holes not counted
     std::size_t depth = 0;            // deepest group nesting
 };
+
+// A leaf that owns nothing (a punct, or a name or literal short enough to be
+// inline) is copied as its bytes.
+bool copies_as_bytes(const TokenTree& tree) {
+    if (tree.is_ident()) {
+        return tree.ident().text.size() <= Text::kInline;
+    }
+    if (tree.is_literal()) {
+        return tree.literal().text.size() <= Text::kInline;
+    }
+    return tree.is_punct();
+}
 
 std::shared_ptr<const Template> compile(std::string_view text) {
     auto lexed = lex(text, /*call_site_spans=*/true);
@@ -57,12 +70,13 @@ std::shared_ptr<const Template> compile(std::string_view text) {
     auto add_leaf = [&](const TokenTree& tree) {
         auto index = static_cast<std::uint32_t>(t->leaves.size());
         t->leaves.push_back(tree);
-        if (!t->steps.empty() && t->steps.back().kind == Step::Kind::Leaves &&
-            t->steps.back().b == index) {
-            ++t->steps.back().b;
-        } else {
-            t->steps.push_back({Step::Kind::Leaves, Delimiter::None, index, index + 1});
+        if (t->steps.empty() || t->steps.back().kind != Step::Kind::Leaves ||
+            t->steps.back().b != index) {
+            t->steps.push_back({Step::Kind::Leaves, Delimiter::None, true, index, index});
         }
+        Step& run = t->steps.back();
+        ++run.b;
+        run.bitwise = run.bitwise && copies_as_bytes(tree);
     };
     while (!stack.empty()) {
         Level& level = stack.back();
@@ -70,7 +84,7 @@ std::shared_ptr<const Template> compile(std::string_view text) {
         if (level.next == trees.size()) {
             stack.pop_back();
             if (!stack.empty()) {
-                t->steps.push_back({Step::Kind::Close, Delimiter::None, 0, 0});
+                t->steps.push_back({Step::Kind::Close, Delimiter::None, false, 0, 0});
             }
             continue;
         }
@@ -88,7 +102,7 @@ std::shared_ptr<const Template> compile(std::string_view text) {
                 t->uses.push_back(0);
             }
             ++t->uses[slot];
-            t->steps.push_back({Step::Kind::Hole, Delimiter::None, slot, 0});
+            t->steps.push_back({Step::Kind::Hole, Delimiter::None, false, slot, 0});
             continue;
         }
         if (top) {
@@ -98,7 +112,7 @@ std::shared_ptr<const Template> compile(std::string_view text) {
         }
         if (tree.is_group()) {
             const Group& g = tree.group();
-            t->steps.push_back({Step::Kind::Open, g.delimiter, 0, 0});
+            t->steps.push_back({Step::Kind::Open, g.delimiter, false, 0, 0});
             stack.push_back({&g.stream.trees(), 0, t->steps.size() - 1});  // `level` dies here
             t->depth = std::max(t->depth, stack.size() - 1);
         } else {
@@ -189,7 +203,7 @@ void fill(TokenStream& out, const Template& t, std::initializer_list<Hole> holes
         for (const Hole& hole : holes) {
             if (hole.name == t.slots[s]) {
                 slot_holes[s] = &hole;
-                extra += hole.value.size() * t.uses[s];
+                extra += hole.size() * t.uses[s];
                 break;
             }
         }
@@ -225,8 +239,12 @@ void fill(TokenStream& out, const Template& t, std::initializer_list<Hole> holes
         switch (step.kind) {
             case Step::Kind::Leaves: {
                 TokenStream& target = current();
-                for (std::uint32_t i = step.a; i < step.b; ++i) {
-                    target.push(t.leaves[i]);
+                if (step.bitwise) {
+                    target.trees().append_bitwise(t.leaves.data() + step.a, step.b - step.a);
+                } else {
+                    for (std::uint32_t i = step.a; i < step.b; ++i) {
+                        target.push(t.leaves[i]);
+                    }
                 }
                 break;
             }
@@ -244,7 +262,10 @@ void fill(TokenStream& out, const Template& t, std::initializer_list<Hole> holes
             }
             case Step::Kind::Hole: {
                 const Hole& hole = *slot_holes[step.a];
-                if (--remaining[step.a] == 0) {
+                const bool last_use = --remaining[step.a] == 0;
+                if (hole.single) {
+                    current().push(last_use ? std::move(*hole.single) : *hole.single);
+                } else if (last_use) {
                     current().append(std::move(hole.value));
                 } else {
                     current().append(hole.value);

@@ -12,6 +12,7 @@
 // theirs. Each distinct template text is lexed once per process.
 
 #include <initializer_list>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -20,21 +21,26 @@
 namespace tokens {
 
 // One named value to interpolate. It owns its tokens; `quote` moves them
-// out, so a stream passed by value is never copied.
+// out, so a stream passed by value is never copied. A single tree (the most
+// common hole: a name, a path segment, a literal) is held as it is, with no
+// stream of its own.
 struct Hole {
     std::string_view name;
     mutable TokenStream value;
+    mutable std::optional<TokenTree> single;
 
     Hole(std::string_view n, TokenStream v) : name(n), value(std::move(v)) {}
-    Hole(std::string_view n, TokenTree v) : name(n) { value.push(std::move(v)); }
-    Hole(std::string_view n, Ident v) : name(n) { value.push(std::move(v)); }
-    Hole(std::string_view n, Literal v) : name(n) { value.push(std::move(v)); }
-    Hole(std::string_view n, Punct v) : name(n) { value.push(v); }
-    Hole(std::string_view n, Group v) : name(n) { value.push(std::move(v)); }
+    Hole(std::string_view n, TokenTree v) : name(n), single(std::move(v)) {}
+    Hole(std::string_view n, Ident v) : name(n), single(std::in_place, std::move(v)) {}
+    Hole(std::string_view n, Literal v) : name(n), single(std::in_place, std::move(v)) {}
+    Hole(std::string_view n, Punct v) : name(n), single(std::in_place, v) {}
+    Hole(std::string_view n, Group v) : name(n), single(std::in_place, std::move(v)) {}
     template <ToTokens T>
     Hole(std::string_view n, const T& v) : name(n) {
         v.to_tokens(value);
     }
+
+    std::size_t size() const { return single ? 1 : value.size(); }
 };
 
 // Fills the template. A hole the template names but `holes` lacks, or a

@@ -190,6 +190,19 @@ class TreeList {
         other.size_ = 0;  // relocated: nothing of `other` is destroyed
     }
 
+    // Appends byte copies of the `n` elements from `first`. Only for elements
+    // that own nothing and whose copy is their bytes (a token tree that is no
+    // group and whose text is inline), which it saves a copy constructor each.
+    void append_bitwise(const T* first, size_type n) {
+        if (size_ + n > capacity_) {
+            const size_type grown = 2 * capacity_;
+            relocate_to(pool::round_up(size_ + n > grown ? size_ + n : grown));
+        }
+        std::memcpy(static_cast<void*>(data_ + size_), static_cast<const void*>(first),
+                    n * sizeof(T));
+        size_ += n;
+    }
+
     void clear() {
         destroy_all();
         size_ = 0;
