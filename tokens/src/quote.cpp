@@ -26,12 +26,12 @@ struct Step {
     Kind kind;
     Delimiter delimiter;
     bool bitwise = true;  // Leaves: every leaf is copied as its bytes
-    std::uint32_t a;  // Leaves: first leaf; Hole: slot; Open: trees the template writes inside
-    std::uint32_t b;  // Leaves: one past the last leaf
+    std::uint32_t a;      // Leaves: first leaf; Hole: slot; Open: trees the template writes inside
+    std::uint32_t b;      // Leaves: one past the last leaf
 };
 
 struct Template {
-    std::string text;               // to tell a reused address from the same template
+    std::string text;           // to tell a reused address from the same template
     TokenStream::Trees leaves;  // every non-group tree, in order
     std::vector<Step> steps;
     std::vector<std::string> slots;   // distinct hole names
