@@ -27,6 +27,9 @@ void tear_down(TokenStream::Trees& trees) {
     TreeList<TokenStream::Trees> pending;
     auto destroy_level = [&pending](TokenStream::Trees& level) {
         for (TokenTree& tree : level) {
+            if (tree.is_punct()) {
+                continue;  // owns nothing: its bytes are simply forgotten
+            }
             if (tree.is_group()) {
                 TokenStream::Trees& inner = tree.group().stream.trees();
                 if (!inner.empty()) {
