@@ -169,10 +169,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration) {
+            // With --benchmark_repetitions, the median of the repetitions;
+            // otherwise the one run.
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.error_occurred || (run.run_type != Run::RT_Iteration && !median)) {
                 continue;
             }
-            std::string name = run.benchmark_name();
+            std::string name = run.run_name.function_name + "/" + run.run_name.args;
             auto slash = name.find('/');
             if (slash == std::string::npos) {
                 continue;
