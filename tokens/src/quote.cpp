@@ -40,18 +40,6 @@ struct Template {
     std::size_t depth = 0;            // deepest group nesting
 };
 
-// A leaf that owns nothing (a punct, or a name or literal short enough to be
-// inline) is copied as its bytes.
-bool copies_as_bytes(const TokenTree& tree) {
-    if (tree.is_ident()) {
-        return tree.ident().text.size() <= Text::kInline;
-    }
-    if (tree.is_literal()) {
-        return tree.literal().text.size() <= Text::kInline;
-    }
-    return tree.is_punct();
-}
-
 std::shared_ptr<const Template> compile(std::string_view text) {
     auto lexed = lex(text, /*call_site_spans=*/true);
     if (!lexed) {
@@ -76,7 +64,7 @@ std::shared_ptr<const Template> compile(std::string_view text) {
         }
         Step& run = t->steps.back();
         ++run.b;
-        run.bitwise = run.bitwise && copies_as_bytes(tree);
+        run.bitwise = run.bitwise && tree.is_plain();
     };
     while (!stack.empty()) {
         Level& level = stack.back();

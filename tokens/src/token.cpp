@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 
 namespace tokens {
 
@@ -27,16 +28,23 @@ void tear_down(TokenStream::Trees& trees) {
     TreeList<TokenStream::Trees> pending;
     auto destroy_level = [&pending](TokenStream::Trees& level) {
         for (TokenTree& tree : level) {
-            if (tree.is_punct()) {
-                continue;  // owns nothing: its bytes are simply forgotten
-            }
             if (tree.is_group()) {
+                // The content, and any buffer, go to the work list; what is
+                // left of the group owns nothing.
                 TokenStream::Trees& inner = tree.group().stream.trees();
-                if (!inner.empty()) {
-                    pending.push_back(std::move(inner));
+                if (inner.capacity() != 0) {
+                    try {
+                        pending.push_back(std::move(inner));
+                    } catch (const std::bad_alloc&) {
+                        // Out of memory even for the work list: this
+                        // group's content is leaked rather than the process
+                        // ended from a destructor.
+                    }
                 }
+            } else if (!tree.is_plain()) {
+                std::destroy_at(&tree);
             }
-            std::destroy_at(&tree);
+            // A plain tree's bytes are simply forgotten.
         }
         level.forget_elements();
     };
@@ -59,10 +67,8 @@ void grow_for(TokenStream::Trees& trees, std::size_t n) {
 
 }  // namespace
 
-TokenStream::~TokenStream() {
-    if (!trees_.empty()) {
-        tear_down(trees_);
-    }
+void TokenStream::destroy_trees() noexcept {
+    tear_down(trees_);
 }
 
 TokenStream& TokenStream::operator=(TokenStream&& other) noexcept {

@@ -16,7 +16,7 @@ namespace tokens {
 // streams keep fitting in cache. It reads like a `std::string_view` and
 // converts to one implicitly; `str()` makes a `std::string`.
 class Text {
-public:
+  public:
     static constexpr std::size_t kInline = 31;
 
     Text() noexcept { set_inline_size(0); }
@@ -59,6 +59,9 @@ public:
     char back() const { return data()[size() - 1]; }
     const char* begin() const { return data(); }
     const char* end() const { return data() + size(); }
+
+    // Whether the text lives on the heap (it is longer than kInline).
+    bool on_heap() const { return is_heap(); }
 
     std::string_view view() const { return {data(), size()}; }
     operator std::string_view() const { return view(); }
@@ -113,7 +116,7 @@ public:
 
     friend std::ostream& operator<<(std::ostream& os, const Text& t) { return os << t.view(); }
 
-private:
+  private:
     static constexpr unsigned char kHeap = 0xFF;
 
     // Inline: the bytes from the start, the size in the last byte. Heap: the

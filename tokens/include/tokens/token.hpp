@@ -91,7 +91,13 @@ class TokenStream {
     TokenStream& operator=(TokenStream&& other) noexcept;
     TokenStream(const TokenStream& other);
     TokenStream& operator=(const TokenStream& other);
-    ~TokenStream();
+    // Inline, since most streams are empty by the time they die (moved from,
+    // or spliced into another one).
+    ~TokenStream() {
+        if (!trees_.empty()) {
+            destroy_trees();
+        }
+    }
 
     // Defined below TokenTree: the element type must be complete first.
     bool empty() const;
@@ -127,6 +133,7 @@ class TokenStream {
   private:
     static constexpr std::size_t kFirstCapacity = 8;
     void room_for_one();
+    void destroy_trees() noexcept;
 
     Trees trees_;
 };
@@ -173,6 +180,19 @@ class TokenTree {
     Punct& punct() { return std::get<Punct>(v_); }
     Literal& literal() { return std::get<Literal>(v_); }
     Group& group() { return std::get<Group>(v_); }
+
+    // True when the tree holds nothing beyond its own bytes: a punct, or an
+    // identifier or literal whose text is inline. Such a tree may be copied
+    // as its bytes, and forgotten without running its destructor.
+    bool is_plain() const {
+        if (is_punct()) {
+            return true;
+        }
+        if (is_ident()) {
+            return !ident().text.on_heap();
+        }
+        return is_literal() && !literal().text.on_heap();
+    }
 
     // The tree's span; for a group its whole span.
     Span span() const;
