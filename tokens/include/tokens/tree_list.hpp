@@ -19,6 +19,7 @@
 // are that: no part of one points into itself (their text is inline bytes or
 // a heap pointer, their groups own a TreeList).
 
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <initializer_list>
@@ -43,11 +44,7 @@ void deallocate(void* block, std::size_t bytes) noexcept;
 
 // The smallest power of two that is at least `n` (and at least 1).
 constexpr std::size_t round_up(std::size_t n) {
-    std::size_t p = 1;
-    while (p < n) {
-        p <<= 1;
-    }
-    return p;
+    return n <= 1 ? 1 : std::bit_ceil(n);
 }
 
 }  // namespace pool
