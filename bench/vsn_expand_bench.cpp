@@ -6,6 +6,7 @@
 // input token should stay flat as the input grows.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -215,7 +216,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 }  // namespace
 
+// A compiler process keeps its heap from one expansion to the next; glibc
+// would otherwise hand the large buffers of every iteration back to the
+// kernel and fault them in again, which times page faults rather than the
+// expansion. Run with VELK_BENCH_COLD_HEAP=1 to see the cold-heap figures.
 int main(int argc, char** argv) {
+    if (std::getenv("VELK_BENCH_COLD_HEAP") == nullptr) {
+        mallopt(M_TRIM_THRESHOLD, 1 << 30);
+        mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
