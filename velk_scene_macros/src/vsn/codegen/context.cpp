@@ -198,47 +198,65 @@ void push_comma(TokenStream& out) {
     out.push(Punct{',', Spacing::Alone, Span::call_site()});
 }
 
-// Up to 11 parts: one alone, otherwise one parenthesised tuple.
-void flat_tuple(std::span<TokenStream> parts, TokenStream& out) {
-    if (parts.size() == 1) {
-        extend(out, std::move(parts[0]));
-        return;
-    }
-    TokenStream inner;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0) {
-            push_comma(inner);
-        }
-        extend(inner, std::move(parts[i]));
-    }
-    out.push(Group(Delimiter::Parenthesis, std::move(inner)));
-}
-
 }  // namespace
 
+// Part I of N starts a level when I is a multiple of 11. A level with more
+// than 11 parts left is `(FIRST_11, REST)`, REST being the next level; with
+// fewer it is one flat tuple, or its part alone when one is left. Levels are
+// kept open beside each other, not inside, so nothing recurses.
+NestedTupleWriter::NestedTupleWriter(TokenStream& out, std::size_t count)
+    : out_(out), count_(count) {
+    if (count_ == 0) {
+        out_.push(Group(Delimiter::Parenthesis, TokenStream()));
+    }
+}
+
+TokenStream& NestedTupleWriter::level() {
+    return levels_.empty() ? out_ : levels_.back();
+}
+
+void NestedTupleWriter::close_flat() {
+    if (flat_is_group_) {
+        level().push(Group(Delimiter::Parenthesis, std::move(flat_)));
+        flat_ = TokenStream();
+        flat_is_group_ = false;
+    }
+}
+
+TokenStream& NestedTupleWriter::next() {
+    const std::size_t i = written_++;
+    if (i % kMax == 0) {
+        if (i > 0) {
+            // The first 11 of a `(FIRST_11, REST)` are done; REST follows.
+            close_flat();
+            push_comma(level());
+        }
+        const std::size_t left = count_ - i;
+        if (left > kMax) {
+            levels_.emplace_back();
+        }
+        flat_is_group_ = left > 1;
+    } else {
+        push_comma(flat_is_group_ ? flat_ : level());
+    }
+    return flat_is_group_ ? flat_ : level();
+}
+
+void NestedTupleWriter::finish() {
+    close_flat();
+    while (!levels_.empty()) {
+        TokenStream inner = std::move(levels_.back());
+        levels_.pop_back();
+        level().push(Group(Delimiter::Parenthesis, std::move(inner)));
+    }
+}
+
 void AutoNestTuple::to_tokens(TokenStream& out) && {
-    constexpr std::size_t kMax = 11;
-    if (parts.size() <= kMax) {
-        flat_tuple(parts, out);
-        return;
+    NestedTupleWriter writer(out, parts.size());
+    for (TokenStream& part : parts) {
+        writer.next().append(std::move(part));
     }
-    // The nesting always continues in the last element: built from the
-    // innermost tuple outwards, so no recursion follows the list's length.
-    std::size_t heads = 0;  // full 11-part tuples in front of the rest
-    while (parts.size() - heads * kMax >= kMax + 1) {
-        ++heads;
-    }
-    TokenStream rest;
-    flat_tuple(parts.subspan(heads * kMax), rest);
-    for (std::size_t k = heads; k-- > 0;) {
-        TokenStream inner;
-        flat_tuple(parts.subspan(k * kMax, kMax), inner);
-        push_comma(inner);
-        extend(inner, std::move(rest));
-        rest.clear();
-        rest.push(Group(Delimiter::Parenthesis, std::move(inner)));
-    }
-    extend(out, std::move(rest));
+    writer.finish();
 }
 
 }  // namespace vsn

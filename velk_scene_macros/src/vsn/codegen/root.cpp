@@ -16,7 +16,7 @@ namespace {
 TokenStream preamble(VsnCodegenCtx& ctx) {
     TokenStream out;
     for (TokenStream& warning : ctx.warnings) {
-        extend(out, std::move(warning));
+        out.append(std::move(warning));
     }
     ctx.warnings.clear();
     if (!ctx.entity_refs.refs.empty()) {
@@ -29,7 +29,7 @@ TokenStream preamble(VsnCodegenCtx& ctx) {
                            {{"scene", ctx.scene()}});
     }
     for (TokenStream& let : ctx.hoisted.lets) {
-        extend(out, std::move(let));
+        out.append(std::move(let));
     }
     ctx.hoisted.lets.clear();
     for (const Error& error : ctx.errors) {
@@ -42,20 +42,22 @@ TokenStream preamble(VsnCodegenCtx& ctx) {
 
 TokenStream into_tokens(VsnRoot&& root, VsnCodegenCtx& ctx) {
     ctx.validate_macro_uses_braces();
-    TokenStream body = into_tokens(std::move(root.vsn), ctx);
+    TokenStream body;
+    into_tokens(std::move(root.vsn), ctx, body);
     TokenStream pre = preamble(ctx);
     if (pre.empty()) {
         return tokens::quote("#scene::SceneScope(#body)",
                              {{"scene", ctx.scene()}, {"body", std::move(body)}});
     }
-    extend(pre, std::move(body));
+    pre.append(std::move(body));
     return tokens::quote("#scene::SceneScope({ #block })",
                          {{"scene", ctx.scene()}, {"block", std::move(pre)}});
 }
 
 TokenStream into_tokens(VsnListRoot&& root, VsnCodegenCtx& ctx) {
     ctx.validate_macro_uses_braces();
-    TokenStream body = into_tokens(std::move(root.items), ctx);
+    TokenStream body;
+    into_tokens(std::move(root.items), ctx, body);
     TokenStream pre = preamble(ctx);
     if (pre.empty()) {
         return tokens::quote("#scene::SceneListScope(#body)",

@@ -2,8 +2,8 @@
 
 // Small token builders shared by the generator's files.
 
-#include <algorithm>
-#include <iterator>
+#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -26,29 +26,6 @@ struct Overloaded : F... {
 };
 template <class... F>
 Overloaded(F...) -> Overloaded<F...>;
-
-// Moves the trees of `in` to the end of `out`, growing `out` geometrically
-// so that many appends to one stream stay linear.
-inline void extend(TokenStream& out, TokenStream&& in) {
-    TokenStream::Trees& dst = out.trees();
-    TokenStream::Trees& src = in.trees();
-    if (dst.empty()) {
-        std::swap(dst, src);
-    } else {
-        dst.insert(dst.end(), std::make_move_iterator(src.begin()),
-                   std::make_move_iterator(src.end()));
-    }
-    in.clear();
-}
-
-// Room for `n` more trees, growing geometrically so that repeated calls on
-// one stream stay linear.
-inline void reserve_more(TokenStream& out, std::size_t n) {
-    TokenStream::Trees& trees = out.trees();
-    if (trees.capacity() < trees.size() + n) {
-        trees.reserve(std::max(trees.size() + n, 2 * trees.capacity()));
-    }
-}
 
 inline void punct(TokenStream& out, char c, Spacing spacing = Spacing::Alone) {
     out.push(Punct{c, spacing, Span::call_site()});
@@ -86,19 +63,20 @@ inline void compile_error(TokenStream& out, Span span, std::string message) {
 }
 
 // The field names of one braced list seen so far, compared by their text as
-// written: a scan while the list is short, a hash set once it is long.
+// written: a scan of a small inline table while the list is short, a hash
+// set once it is long.
 class FieldNames {
   public:
     // False when the name was seen before.
     bool insert(const Ident& name) {
         if (large_.empty()) {
-            for (const Ident* seen : small_) {
-                if (seen->text == name.text && seen->raw == name.raw) {
+            for (std::size_t i = 0; i < small_count_; ++i) {
+                if (small_[i]->text == name.text && small_[i]->raw == name.raw) {
                     return false;
                 }
             }
-            if (small_.size() < kSmall) {
-                small_.push_back(&name);
+            if (small_count_ < kSmall) {
+                small_[small_count_++] = &name;
                 return true;
             }
             for (const Ident* seen : small_) {
@@ -110,14 +88,14 @@ class FieldNames {
 
   private:
     static constexpr std::size_t kSmall = 16;
-    std::vector<const Ident*> small_;
+    std::array<const Ident*, kSmall> small_{};
+    std::size_t small_count_ = 0;
     std::unordered_set<std::string> large_;
 };
 
 // `CRATE::S0::S1...`: a crate path (the scene or ECS path) and segments.
 inline void crate_path(TokenStream& out, const TokenStream& crate,
                        std::initializer_list<std::string_view> segments) {
-    reserve_more(out, crate.size() + 3 * segments.size() + 2);
     out.append(crate);
     for (std::string_view segment : segments) {
         out.push_colon2();
