@@ -1,7 +1,6 @@
 // Entities and their entries: patches run inside the entity's scene
 // function, scenes become parts of the entity's tuple.
 
-#include "tokens/quote.hpp"
 #include "vsn/codegen/support.hpp"
 
 namespace vsn {
@@ -58,10 +57,6 @@ void typed_entry(const VsnType& type, VsnCodegenCtx& ctx, bool resolve, TokenStr
     if (patch_tokens(type, ctx, MemberPath::root(value_ident), true, false, false, out) == 0) {
         out[binding] = Ident(tokens::Text("_"), Span::call_site());
     }
-}
-
-TokenStream chain_tokens(std::optional<TokenStream>& chain) {
-    return chain ? std::move(*chain) : TokenStream{};
 }
 
 // `SCENE::SceneFunction(move |_context, _scene| { STMTS })`
@@ -121,28 +116,40 @@ void into_tokens(VsnEntry&& entry, VsnCodegenCtx& ctx, TokenStream& out) {
             },
             [&](VsnEntry::FromTemplatePatch& e) { typed_entry(e.type, ctx, true, out); },
             [&](VsnEntry::FromTemplateConstructor& e) {
-                TokenStream args;
-                into_tokens(std::move(e.constructor.args), ctx, args);
-                tokens::quote_into(
-                    out,
-                    "_scene.insert_template(<#path as #ecs::template::FromTemplate>::Template::"
-                    "#func #args #chain);",
-                    {{"path", e.constructor.path},
-                     {"ecs", ctx.ecs()},
-                     {"func", std::move(e.constructor.function)},
-                     {"args", std::move(args)},
-                     {"chain", chain_tokens(e.dot_chain)}});
+                // `_scene.insert_template(<P as ECS::template::FromTemplate>::Template::FUNC
+                // ARGS CHAIN);`
+                TokenStream value;
+                qualified_self(value, e.constructor.path, ctx.ecs(), {"template", "FromTemplate"});
+                value.push_colon2();
+                ident(value, "Template");
+                colon2_joint(value);
+                value.push(std::move(e.constructor.function));
+                into_tokens(std::move(e.constructor.args), ctx, value);
+                if (e.dot_chain) {
+                    value.append(std::move(*e.dot_chain));
+                }
+                insert_template(out, std::move(value));
             },
             [&](VsnEntry::TemplatePatch& e) { typed_entry(e.type, ctx, false, out); },
             [&](VsnEntry::TemplateConstructor& e) {
-                TokenStream args;
-                into_tokens(std::move(e.constructor.args), ctx, args);
-                tokens::quote_into(out,
-                                   "_scene.insert_template::<#path>(#path::#func #args #chain);",
-                                   {{"path", e.constructor.path},
-                                    {"func", std::move(e.constructor.function)},
-                                    {"args", std::move(args)},
-                                    {"chain", chain_tokens(e.dot_chain)}});
+                // `_scene.insert_template::<P>(P::FUNC ARGS CHAIN);`
+                TokenStream value;
+                e.constructor.path.to_tokens(value);
+                colon2_joint(value);
+                value.push(std::move(e.constructor.function));
+                into_tokens(std::move(e.constructor.args), ctx, value);
+                if (e.dot_chain) {
+                    value.append(std::move(*e.dot_chain));
+                }
+                ident(out, "_scene");
+                punct(out, '.');
+                ident(out, "insert_template");
+                colon2_joint(out);
+                punct(out, '<', Spacing::Joint);
+                e.constructor.path.to_tokens(out);
+                punct(out, '>');
+                group(out, Delimiter::Parenthesis, std::move(value));
+                punct(out, ';');
             },
             [&](VsnEntry::Expression& e) { insert_template(out, std::move(e.tokens)); },
             [&](VsnEntry::FnCall& e) {
@@ -153,11 +160,17 @@ void into_tokens(VsnEntry&& entry, VsnCodegenCtx& ctx, TokenStream& out) {
             [&](VsnEntry::IncludeScene& e) { into_tokens(std::move(e.scene), ctx, out); },
             [&](VsnEntry::IncludeCachedScene& e) { into_tokens(std::move(e.scene), ctx, out); },
             [&](VsnEntry::RelatedSceneList& e) {
+                // `SCENE::RelatedScenes::<P>::new(LIST)`
                 TokenStream list;
                 into_tokens(std::move(e.related.scene_list.items), ctx, list);
-                tokens::quote_into(
-                    out, "#scene::RelatedScenes::<#path>::new(#list)",
-                    {{"scene", ctx.scene()}, {"path", e.related.path}, {"list", std::move(list)}});
+                crate_path(out, ctx.scene(), {"RelatedScenes"});
+                colon2_joint(out);
+                punct(out, '<', Spacing::Joint);
+                e.related.path.to_tokens(out);
+                punct(out, '>', Spacing::Joint);
+                out.push_colon2();
+                ident(out, "new");
+                group(out, Delimiter::Parenthesis, std::move(list));
             },
         },
         entry.v);

@@ -25,10 +25,15 @@ class LiteralWriter {
 
     void enum_tokens(const VsnType& type, bool resolve, TokenStream& out) {
         if (resolve) {
-            tokens::quote_into(out,
-                               "#scene::macro_utils::PathResolveHelper::<<#t as "
-                               "#ecs::template::FromTemplate>::Template>",
-                               {{"scene", ctx_->scene()}, {"t", type.path}, {"ecs", ctx_->ecs()}});
+            // `SCENE::macro_utils::PathResolveHelper::<<T as
+            // ECS::template::FromTemplate>::Template>`
+            crate_path(out, ctx_->scene(), {"macro_utils", "PathResolveHelper"});
+            colon2_joint(out);
+            punct(out, '<', Spacing::Joint);
+            qualified_self(out, type.path, ctx_->ecs(), {"template", "FromTemplate"});
+            out.push_colon2();
+            ident(out, "Template");
+            punct(out, '>');
         } else {
             type.path.to_tokens(out);
         }

@@ -1,6 +1,5 @@
 // Included scenes, call arguments and scene lists.
 
-#include "tokens/quote.hpp"
 #include "velk_macro_utils/fq_std.hpp"
 #include "vsn/codegen/support.hpp"
 
@@ -10,54 +9,95 @@ using namespace detail;
 
 namespace {
 
+// `<T as SCENE::PatchFromTemplate>::patch(move |__value, _context| { BODY })`
+void patch_from_template(TokenStream& out, const VsnType& type, const VsnCodegenCtx& ctx,
+                         TokenStream body) {
+    qualified_self(out, type.path, ctx.scene(), {"PatchFromTemplate"});
+    out.push_colon2();
+    ident(out, "patch");
+    TokenStream closure;
+    closure.reserve(7);
+    ident(closure, "move");
+    punct(closure, '|');
+    ident(closure, "__value");
+    punct(closure, ',');
+    ident(closure, "_context");
+    punct(closure, '|');
+    group(closure, Delimiter::Brace, std::move(body));
+    group(out, Delimiter::Parenthesis, std::move(closure));
+}
+
 // A scene component: its props made by `Default` and patched field by
 // field, then its scene, patched in turn when fields of the component are
-// written.
+// written:
+//
+//   { let mut __props = <<T as SCENE::SceneComponent>::Props as DEFAULT>::default();
+//     let __props_ref = &mut __props;
+//     PROPS
+//     <T as SCENE::SceneComponent>::scene(__props) }
+//
+// with `(SCENE_CALL, <T as SCENE::PatchFromTemplate>::patch(..))` as the
+// last line when the component itself is patched. Every scene component of
+// a scene writes this, so it is written token by token.
 void scene_component(const VsnType& type, VsnCodegenCtx& ctx, TokenStream& out) {
-    const Ident props_ref("__props_ref", Span::call_site());
-    const Ident value("__value", Span::call_site());
-    TokenStream props;
-    patch_tokens(type, ctx, MemberPath::root(props_ref), false, true, true, props);
+    TokenStream block;
+    ident(block, "let");
+    ident(block, "mut");
+    ident(block, "__props");
+    punct(block, '=');
+    punct(block, '<', Spacing::Joint);
+    qualified_self(block, type.path, ctx.scene(), {"SceneComponent"});
+    block.push_colon2();
+    ident(block, "Props");
+    ident(block, "as");
+    velk_macro_utils::FQDefault{}.to_tokens(block);
+    punct(block, '>', Spacing::Joint);
+    block.push_colon2();
+    ident(block, "default");
+    group(block, Delimiter::Parenthesis, {});
+    punct(block, ';');
+    ident(block, "let");
+    ident(block, "__props_ref");
+    punct(block, '=');
+    punct(block, '&');
+    ident(block, "mut");
+    ident(block, "__props");
+    punct(block, ';');
 
-    // `<T as SCENE::SceneComponent>::scene(__props)`, or `(SCENE_CALL, PATCH)`
-    // when fields of the component are patched.
-    TokenStream call = tokens::quote("<#t as #scene::SceneComponent>::scene(__props)",
-                                     {{"t", type.path}, {"scene", ctx.scene()}});
-    bool patched = false;
+    const Ident props_ref("__props_ref", Span::call_site());
+    patch_tokens(type, ctx, MemberPath::root(props_ref), false, true, true, block);
+
+    // The component's own fields: `*__value = VARIANT;` for an enum variant,
+    // otherwise their statements, if any.
+    TokenStream patch_body;
+    bool patched = true;
     if (type.enum_variant) {
-        TokenStream variant;
-        enum_tokens(type, ctx, true, variant);
-        punct(call, ',');
-        patched = true;
-        tokens::quote_into(
-            call,
-            "<#t as #scene::PatchFromTemplate>::patch(move |__value, _context| { *__value = #e; })",
-            {{"t", type.path}, {"scene", ctx.scene()}, {"e", std::move(variant)}});
+        punct(patch_body, '*');
+        ident(patch_body, "__value");
+        punct(patch_body, '=');
+        enum_tokens(type, ctx, true, patch_body);
+        punct(patch_body, ';');
     } else {
-        TokenStream stmts;
-        if (patch_tokens(type, ctx, MemberPath::root(value), true, false, true, stmts) > 0) {
-            punct(call, ',');
-            patched = true;
-            tokens::quote_into(
-                call, "<#t as #scene::PatchFromTemplate>::patch(move |__value, _context| { #s })",
-                {{"t", type.path}, {"scene", ctx.scene()}, {"s", std::move(stmts)}});
-        }
+        const Ident value("__value", Span::call_site());
+        patched =
+            patch_tokens(type, ctx, MemberPath::root(value), true, false, true, patch_body) > 0;
     }
+
+    TokenStream call;
+    qualified_self(call, type.path, ctx.scene(), {"SceneComponent"});
+    call.push_colon2();
+    ident(call, "scene");
+    TokenStream props;
+    ident(props, "__props");
+    group(call, Delimiter::Parenthesis, std::move(props));
     if (patched) {
-        TokenStream pair;
-        group(pair, Delimiter::Parenthesis, std::move(call));
-        call = std::move(pair);
+        punct(call, ',');
+        patch_from_template(call, type, ctx, std::move(patch_body));
+        group(block, Delimiter::Parenthesis, std::move(call));
+    } else {
+        block.append(std::move(call));
     }
-    tokens::quote_into(
-        out,
-        "{ let mut __props = <<#t as #scene::SceneComponent>::Props as #default>::default();"
-        "  let __props_ref = &mut __props;"
-        "  #props #call }",
-        {{"t", type.path},
-         {"scene", ctx.scene()},
-         {"default", velk_macro_utils::FQDefault{}},
-         {"props", std::move(props)},
-         {"call", std::move(call)}});
+    group(out, Delimiter::Brace, std::move(block));
 }
 
 }  // namespace
@@ -65,8 +105,11 @@ void scene_component(const VsnType& type, VsnCodegenCtx& ctx, TokenStream& out) 
 void into_tokens(VsnScene&& scene, VsnCodegenCtx& ctx, TokenStream& out) {
     std::visit(Overloaded{
                    [&](VsnScene::Asset& a) {
-                       tokens::quote_into(out, "#scene::CachedSceneAsset::from(#asset)",
-                                          {{"scene", ctx.scene()}, {"asset", a.path.token}});
+                       // `SCENE::CachedSceneAsset::from(PATH)`
+                       crate_path(out, ctx.scene(), {"CachedSceneAsset", "from"});
+                       TokenStream path;
+                       path.push(a.path.token);
+                       group(out, Delimiter::Parenthesis, std::move(path));
                    },
                    [&](VsnScene::Function& f) { into_tokens(std::move(f.function), ctx, out); },
                    [&](VsnScene::Type& t) { scene_component(t.type, ctx, out); },

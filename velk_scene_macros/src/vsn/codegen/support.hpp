@@ -103,6 +103,24 @@ inline void crate_path(TokenStream& out, const TokenStream& crate,
     }
 }
 
+// `::` whose second colon is joint as well, as in `::<` and in a `::` that
+// runs into an interpolated name.
+inline void colon2_joint(TokenStream& out) {
+    punct(out, ':', Spacing::Joint);
+    punct(out, ':', Spacing::Joint);
+}
+
+// `<T as CRATE::S0::S1...>`, the start of a qualified path: the `<` and `>`
+// are joint, as the `::` that follows the `>` needs.
+inline void qualified_self(TokenStream& out, const Path& type, const TokenStream& crate,
+                           std::initializer_list<std::string_view> trait) {
+    punct(out, '<', Spacing::Joint);
+    type.to_tokens(out);
+    ident(out, "as");
+    crate_path(out, crate, trait);
+    punct(out, '>', Spacing::Joint);
+}
+
 // `ECS::template::SceneEntityReference::new(LOCATION, INDEX, _call_id)`, with
 // a comma after `_call_id` when `trailing_comma` is set.
 inline void scene_entity_reference(TokenStream& out, const VsnCodegenCtx& ctx, std::size_t index,
