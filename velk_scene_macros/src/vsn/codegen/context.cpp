@@ -1,6 +1,8 @@
 // The generation context: entity names, hoisted values, the call-site
 // location, the brace check, warning blocks and tuple nesting.
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <string>
 
@@ -22,9 +24,12 @@ std::size_t EntityRefs::get(std::string name) {
 }
 
 Ident HoistedExpressions::next_ident() {
-    Ident ident("_expr" + std::to_string(next_index), Span::call_site());
+    constexpr std::string_view kPrefix = "_expr";
+    char text[32];  // room for the prefix and every digit of a size_t
+    char* end = std::copy(kPrefix.begin(), kPrefix.end(), text);
+    end = std::to_chars(end, text + sizeof text, next_index).ptr;
     ++next_index;
-    return ident;
+    return Ident(tokens::Text(std::string_view(text, end - text)), Span::call_site());
 }
 
 Ident HoistedExpressions::hoist(const VsnValue& value) {
@@ -51,6 +56,26 @@ VsnCodegenCtx::VsnCodegenCtx(const Path& scene, const Path& ecs, TokenStream loc
     scene_path.to_tokens(scene_tokens_);
     ecs_path.to_tokens(ecs_tokens_);
 }
+
+namespace detail {
+
+void push_location(TokenStream& out, const VsnCodegenCtx& ctx) {
+    for (const TokenTree& tree : ctx.location) {
+        if (!tree.is_group()) {
+            out.push(tree);
+            continue;
+        }
+        const Group& g = tree.group();
+        TokenStream inner;
+        inner.reserve(g.stream.size());
+        for (const TokenTree& leaf : g.stream) {
+            inner.push(leaf);
+        }
+        out.push(Group(g.delimiter, std::move(inner), g.open, g.close, g.whole));
+    }
+}
+
+}  // namespace detail
 
 std::pair<std::string, std::size_t> VsnCodegenCtx::fixed_entity_ref(const Ident& ident) {
     std::string text = ident.written();

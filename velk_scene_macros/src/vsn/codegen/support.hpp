@@ -2,7 +2,9 @@
 
 // Small token builders shared by the generator's files.
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -55,7 +57,11 @@ inline void into_call(TokenStream& out) {
 
 // `0usize`, `1usize`, ...
 inline Literal usize_literal(std::size_t n) {
-    return Literal(std::to_string(n) + "usize", Span::call_site());
+    constexpr std::string_view kSuffix = "usize";
+    char text[32];  // room for every digit of a size_t and the suffix
+    char* end = std::to_chars(text, text + sizeof text - kSuffix.size(), n).ptr;
+    end = std::copy(kSuffix.begin(), kSuffix.end(), end);
+    return Literal(tokens::Text(std::string_view(text, end - text)), Span::call_site());
 }
 
 inline void compile_error(TokenStream& out, Span span, std::string message) {
@@ -110,6 +116,11 @@ inline void colon2_joint(TokenStream& out) {
     punct(out, ':', Spacing::Joint);
 }
 
+// A copy of the call site's location tuple, which every entity reference
+// repeats. The tuple holds only leaves, so one level of copying is all it
+// takes.
+void push_location(TokenStream& out, const VsnCodegenCtx& ctx);
+
 // `<T as CRATE::S0::S1...>`, the start of a qualified path: the `<` and `>`
 // are joint, as the `::` that follows the `>` needs.
 inline void qualified_self(TokenStream& out, const Path& type, const TokenStream& crate,
@@ -121,14 +132,13 @@ inline void qualified_self(TokenStream& out, const Path& type, const TokenStream
     punct(out, '>', Spacing::Joint);
 }
 
-// `ECS::template::SceneEntityReference::new(LOCATION, INDEX, _call_id)`, with
-// a comma after `_call_id` when `trailing_comma` is set.
-inline void scene_entity_reference(TokenStream& out, const VsnCodegenCtx& ctx, std::size_t index,
-                                   bool trailing_comma) {
-    crate_path(out, ctx.ecs(), {"template", "SceneEntityReference", "new"});
+// `(LOCATION, INDEX, _call_id)`, with a comma after `_call_id` when
+// `trailing_comma` is set: the arguments that make an entity reference.
+inline void reference_args(TokenStream& out, const VsnCodegenCtx& ctx, std::size_t index,
+                           bool trailing_comma) {
     TokenStream args;
     args.reserve(6);
-    args.append(ctx.location);
+    push_location(args, ctx);
     punct(args, ',');
     args.push(usize_literal(index));
     punct(args, ',');
@@ -137,6 +147,14 @@ inline void scene_entity_reference(TokenStream& out, const VsnCodegenCtx& ctx, s
         punct(args, ',');
     }
     group(out, Delimiter::Parenthesis, std::move(args));
+}
+
+// `ECS::template::SceneEntityReference::new(LOCATION, INDEX, _call_id)`, with
+// a comma after `_call_id` when `trailing_comma` is set.
+inline void scene_entity_reference(TokenStream& out, const VsnCodegenCtx& ctx, std::size_t index,
+                                   bool trailing_comma) {
+    crate_path(out, ctx.ecs(), {"template", "SceneEntityReference", "new"});
+    reference_args(out, ctx, index, trailing_comma);
 }
 
 // `M0.M1.M2`.
