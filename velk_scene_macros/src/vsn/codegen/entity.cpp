@@ -11,7 +11,7 @@ namespace {
 
 // `_scene.insert_template(VALUE);`. The statements an entry makes run once
 // per entry of every scene, so the hottest are written token by token.
-void insert_template(TokenStream& out, TokenStream value) {
+void insert_template(TokenStream& out, TokenStream&& value) {
     ident(out, "_scene");
     punct(out, '.');
     ident(out, "insert_template");
@@ -60,7 +60,7 @@ void typed_entry(const VsnType& type, VsnCodegenCtx& ctx, bool resolve, TokenStr
 }
 
 // `SCENE::SceneFunction(move |_context, _scene| { STMTS })`
-void scene_function(TokenStream& out, const VsnCodegenCtx& ctx, TokenStream stmts) {
+void scene_function(TokenStream& out, const VsnCodegenCtx& ctx, TokenStream&& stmts) {
     TokenStream closure;
     closure.reserve(7);
     ident(closure, "move");

@@ -11,7 +11,7 @@ namespace {
 
 // `<T as SCENE::PatchFromTemplate>::patch(move |__value, _context| { BODY })`
 void patch_from_template(TokenStream& out, const VsnType& type, const VsnCodegenCtx& ctx,
-                         TokenStream body) {
+                         TokenStream&& body) {
     qualified_self(out, type.path, ctx.scene(), {"PatchFromTemplate"});
     out.push_colon2();
     ident(out, "patch");

@@ -35,7 +35,7 @@ inline void punct(TokenStream& out, char c, Spacing spacing = Spacing::Alone) {
 inline void ident(TokenStream& out, std::string_view text) {
     out.push(Ident(tokens::Text(text), Span::call_site()));
 }
-inline void group(TokenStream& out, Delimiter delimiter, TokenStream inner) {
+inline void group(TokenStream& out, Delimiter delimiter, TokenStream&& inner) {
     out.push(Group(delimiter, std::move(inner)));
 }
 // `..` or `..=`.

@@ -87,11 +87,11 @@ void to_tokens(const VsnValue& value, TokenStream& out) {
     std::visit(
         Overloaded{
             [&](const VsnValue::Expression& e) {
-                group(out, Delimiter::Brace, e.tokens);
+                group(out, Delimiter::Brace, TokenStream(e.tokens));
                 into_call(out);
             },
             [&](const VsnValue::Closure& c) {
-                group(out, Delimiter::Parenthesis, c.tokens);
+                group(out, Delimiter::Parenthesis, TokenStream(c.tokens));
                 into_call(out);
             },
             [&](const VsnValue::IdentValue& i) {
