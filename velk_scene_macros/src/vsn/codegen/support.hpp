@@ -102,7 +102,11 @@ class FieldNames {
 // `CRATE::S0::S1...`: a crate path (the scene or ECS path) and segments.
 inline void crate_path(TokenStream& out, const TokenStream& crate,
                        std::initializer_list<std::string_view> segments) {
-    out.append(crate);
+    // A crate path is a handful of leaves, so it is copied tree by tree
+    // rather than through the general copy, which is built for deep trees.
+    for (const TokenTree& tree : crate) {
+        out.push(tree);
+    }
     for (std::string_view segment : segments) {
         out.push_colon2();
         ident(out, segment);
