@@ -28,8 +28,7 @@ void fetch_template(TokenStream& out, std::string_view binding, std::string_view
     ident(out, "_scene");
     punct(out, '.');
     ident(out, getter);
-    punct(out, ':', Spacing::Joint);
-    punct(out, ':', Spacing::Joint);
+    colon2_joint(out);
     punct(out, '<');
     type.to_tokens(out);
     punct(out, '>');

@@ -90,8 +90,7 @@ std::size_t struct_patch_tokens(const VsnType& type, VsnCodegenCtx& ctx,
     if (!is_root) {
         // `SCENE::macro_utils::touch_type::<T>();`
         crate_path(out, ctx.scene(), {"macro_utils", "touch_type"});
-        punct(out, ':', Spacing::Joint);
-        punct(out, ':', Spacing::Joint);
+        colon2_joint(out);
         punct(out, '<');
         type.path.to_tokens(out);
         punct(out, '>');
