@@ -110,8 +110,39 @@ struct AutoNestTuple {
     void to_tokens(TokenStream& out) &&;
 };
 
-// The rendering of the two roots and of scene-list items; the node is
-// consumed.
+// The layout of AutoNestTuple written part by part straight into `out`, for
+// a number of parts known in advance: each part is written into the stream
+// `next()` returns, then `finish()` closes the open tuples. No part is moved
+// after it is written.
+class NestedTupleWriter {
+  public:
+    NestedTupleWriter(TokenStream& out, std::size_t count);
+    NestedTupleWriter(const NestedTupleWriter&) = delete;
+    NestedTupleWriter& operator=(const NestedTupleWriter&) = delete;
+
+    // The stream the next part goes to; valid until the next call.
+    TokenStream& next();
+    void finish();
+
+  private:
+    static constexpr std::size_t kMax = 11;
+    // Where the current level writes: `out`, or the innermost open tuple.
+    TokenStream& level();
+    void close_flat();
+
+    TokenStream& out_;
+    std::size_t count_;
+    std::size_t written_ = 0;
+    // The contents of the `(FIRST_11, REST)` tuples still open, outermost
+    // first.
+    std::vector<TokenStream> levels_;
+    // The parts of the current flat tuple, when it is a group; a lone last
+    // part goes straight to `level()`.
+    TokenStream flat_;
+    bool flat_is_group_ = false;
+};
+
+// The rendering of the two roots; the node is consumed.
 template <class T>
 concept VsnTokenStream = requires(T node, VsnCodegenCtx& ctx) {
     { into_tokens(std::move(node), ctx) } -> std::same_as<TokenStream>;
@@ -121,41 +152,44 @@ concept VsnTokenStream = requires(T node, VsnCodegenCtx& ctx) {
 TokenStream into_tokens(VsnRoot&& root, VsnCodegenCtx& ctx);
 TokenStream into_tokens(VsnListRoot&& root, VsnCodegenCtx& ctx);
 
+// Generation itself never fails: every problem it finds is recorded in the
+// context (or, without one, written in place as a compile error). So the
+// renderings below write straight into the stream that holds their output,
+// which keeps each token from passing through intermediate streams.
+
 // --- Entities and entries ---
 
-// One entry rendered: statements for the entity's scene function, or a scene
-// of its own.
-struct EntryResult {
-    enum class Kind { Patch, Scene };
-    Kind kind;
-    TokenStream tokens;
-};
-
 // An entity: its parts (consecutive patches gathered into one scene
-// function) as nested tuples. A failure becomes a compile-error invocation.
-TokenStream into_tokens(Vsn&& vsn, VsnCodegenCtx& ctx);
-Result<TokenStream> try_into_tokens(Vsn&& vsn, VsnCodegenCtx& ctx);
-Result<EntryResult> try_to_tokens(VsnEntry&& entry, VsnCodegenCtx& ctx);
+// function) as nested tuples.
+void into_tokens(Vsn&& vsn, VsnCodegenCtx& ctx, TokenStream& out);
+// Whether an entry is a scene of its own (a part of the entity's tuple)
+// rather than statements for the entity's scene function.
+bool is_scene_entry(const VsnEntry& entry);
+// One entry: its statements, or its scene, appended to `out`.
+void into_tokens(VsnEntry&& entry, VsnCodegenCtx& ctx, TokenStream& out);
 
 // --- Included scenes, call arguments, scene lists ---
 
-Result<TokenStream> into_tokens(VsnScene&& scene, VsnCodegenCtx& ctx);
-Result<TokenStream> into_tokens(VsnSceneFn&& function, VsnCodegenCtx& ctx);
+void into_tokens(VsnScene&& scene, VsnCodegenCtx& ctx, TokenStream& out);
+void into_tokens(VsnSceneFn&& function, VsnCodegenCtx& ctx, TokenStream& out);
 // `(A, B, ...)`, parentheses included.
-Result<TokenStream> into_tokens(VsnFnArgs&& args, VsnCodegenCtx& ctx);
-Result<TokenStream> into_tokens(VsnFnArg&& arg, VsnCodegenCtx& ctx);
+void into_tokens(VsnFnArgs&& args, VsnCodegenCtx& ctx, TokenStream& out);
+void into_tokens(VsnFnArg&& arg, VsnCodegenCtx& ctx, TokenStream& out);
 // The items as nested tuples; queues one warning per comma separator.
-TokenStream into_tokens(VsnSceneListItems&& items, VsnCodegenCtx& ctx);
+void into_tokens(VsnSceneListItems&& items, VsnCodegenCtx& ctx, TokenStream& out);
 
 // --- Typed values, literal form ---
 
 // An enum variant (or associated constant) built whole. With `resolve` the
 // variant is named on the type's template through the scene library.
+void enum_tokens(const VsnType& type, VsnCodegenCtx& ctx, bool resolve, TokenStream& out);
+void init_tokens(const VsnType& type, VsnCodegenCtx& ctx, TokenStream& out);
+void struct_init_tokens(const VsnType& type, VsnCodegenCtx& ctx, TokenStream& out);
+void to_init_tokens(const VsnNamedField& field, VsnCodegenCtx& ctx, TokenStream& out);
+void to_init_tokens(const VsnUnnamedField& field, VsnCodegenCtx& ctx, TokenStream& out);
+// The same as streams of their own, for callers that want one.
 Result<TokenStream> enum_tokens(const VsnType& type, VsnCodegenCtx& ctx, bool resolve);
 Result<TokenStream> init_tokens(const VsnType& type, VsnCodegenCtx& ctx);
-Result<TokenStream> struct_init_tokens(const VsnType& type, VsnCodegenCtx& ctx);
-Result<TokenStream> to_init_tokens(const VsnNamedField& field, VsnCodegenCtx& ctx);
-Result<TokenStream> to_init_tokens(const VsnUnnamedField& field, VsnCodegenCtx& ctx);
 // `..BASE`, the base rendered without context.
 void to_tokens(const VsnStructUpdate& update, TokenStream& out);
 
@@ -189,26 +223,33 @@ struct Statements {
 };
 
 // Assignment statements that set the written fields of an existing value
-// under `member_path`. `is_root` leaves out the touch statement;
-// `props_pass` writes only prop fields (under `__props`), otherwise only the
-// others; `allow_props` passes prop fields over silently in the other pass.
+// under `member_path`, appended to `out`; their number is returned.
+// `is_root` leaves out the touch statement; `props_pass` writes only prop
+// fields (under `__props`), otherwise only the others; `allow_props` passes
+// prop fields over silently in the other pass.
+std::size_t patch_tokens(const VsnType& type, VsnCodegenCtx& ctx, const MemberPath& member_path,
+                         bool is_root, bool props_pass, bool allow_props, TokenStream& out);
+std::size_t struct_patch_tokens(const VsnType& type, VsnCodegenCtx& ctx,
+                                const MemberPath& member_path, bool is_root, bool props_pass,
+                                bool allow_props, TokenStream& out);
+// The same statements as a stream of their own.
 Result<Statements> patch_tokens(const VsnType& type, VsnCodegenCtx& ctx,
                                 const MemberPath& member_path, bool is_root, bool props_pass,
                                 bool allow_props);
-Result<Statements> struct_patch_tokens(const VsnType& type, VsnCodegenCtx& ctx,
-                                       const MemberPath& member_path, bool is_root, bool props_pass,
-                                       bool allow_props);
 // A field's statements, appended to `out`; their number is returned.
-Result<std::size_t> to_patch_tokens(const VsnNamedField& field, VsnCodegenCtx& ctx,
-                                    const MemberPath& member_path, TokenStream& out);
-Result<std::size_t> to_patch_tokens(const VsnUnnamedField& field, VsnCodegenCtx& ctx,
-                                    const MemberPath& member_path, TokenStream& out);
+std::size_t to_patch_tokens(const VsnNamedField& field, VsnCodegenCtx& ctx,
+                            const MemberPath& member_path, TokenStream& out);
+std::size_t to_patch_tokens(const VsnUnnamedField& field, VsnCodegenCtx& ctx,
+                            const MemberPath& member_path, TokenStream& out);
 
 // --- Values ---
 
-// A value where the scene is built: expressions, closures, identifiers and
-// tuples are hoisted, literals written in place, typed values in literal
-// form, entity references resolved through the call's name table.
+// A value where the scene is built, appended to `out`: expressions,
+// closures, identifiers and tuples are hoisted, literals written in place,
+// typed values in literal form, entity references resolved through the
+// call's name table.
+void to_tokens(const VsnValue& value, VsnCodegenCtx& ctx, TokenStream& out);
+// The same as a stream of its own.
 Result<TokenStream> to_tokens(const VsnValue& value, VsnCodegenCtx& ctx);
 // A value from the value alone: the initialiser of a hoisted value, a
 // literal, a struct-update base. What needs the context there (an entity

@@ -90,6 +90,45 @@ TEST(AutoNestTuple, ManyPartsNestWithoutDeepRecursion) {
     EXPECT_EQ(level->size(), 19u);
 }
 
+// The body of a root expansion without preamble: the contents of its
+// `SCENE::SceneScope(..)` or `SCENE::SceneListScope(..)`.
+std::string body_of(const std::string& call) {
+    Expansion e = expand(call);
+    if (e.tokens.empty() || !e.tokens.back().is_group(Delimiter::Parenthesis)) {
+        throw std::runtime_error("no scope call: " + call);
+    }
+    return spaced(e.tokens.back().group().stream);
+}
+
+// An entity's parts (scene entries, and runs of patches between them) and a
+// list's items are written straight into their nested tuples; they must
+// nest exactly as the same parts rendered alone and nested by AutoNestTuple.
+TEST(AutoNestTuple, EntityPartsAndListItemsNestLikeTheirPartsAlone) {
+    for (std::size_t n : {1u, 2u, 11u, 12u, 13u, 22u, 23u, 24u}) {
+        std::string entity;  // parts alternate: a scene, then a run of two patches
+        std::string list;
+        std::vector<TokenStream> entity_parts;
+        std::vector<TokenStream> list_items;
+        for (std::size_t i = 0; i < n; ++i) {
+            std::string part = i % 2 == 0
+                                   ? "@s" + std::to_string(i) + "() "
+                                   : "P" + std::to_string(i) + " Q" + std::to_string(i) + " ";
+            entity += part;
+            list += (i > 0 ? "-- " : "") + part;
+            Expansion alone = expand("vsn! { " + part + "}");
+            entity_parts.push_back(alone.tokens.back().group().stream);
+            Expansion item = expand("vsn_list! { " + part + "}");
+            list_items.push_back(item.tokens.back().group().stream);
+        }
+        TokenStream expected_entity;
+        AutoNestTuple{entity_parts}.to_tokens(expected_entity);
+        EXPECT_EQ(body_of("vsn! { " + entity + "}"), spaced(expected_entity)) << n << " parts";
+        TokenStream expected_list;
+        AutoNestTuple{list_items}.to_tokens(expected_list);
+        EXPECT_EQ(body_of("vsn_list! { " + list + "}"), spaced(expected_list)) << n << " items";
+    }
+}
+
 // --- Warning blocks ---
 
 // Every token of `stream`, groups as their opening and closing spans.

@@ -1,6 +1,8 @@
 // The generation context: entity names, hoisted values, the call-site
 // location, the brace check, warning blocks and tuple nesting.
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <string>
 
@@ -22,9 +24,12 @@ std::size_t EntityRefs::get(std::string name) {
 }
 
 Ident HoistedExpressions::next_ident() {
-    Ident ident("_expr" + std::to_string(next_index), Span::call_site());
+    constexpr std::string_view kPrefix = "_expr";
+    char text[32];  // room for the prefix and every digit of a size_t
+    char* end = std::copy(kPrefix.begin(), kPrefix.end(), text);
+    end = std::to_chars(end, text + sizeof text, next_index).ptr;
     ++next_index;
-    return ident;
+    return Ident(tokens::Text(std::string_view(text, end - text)), Span::call_site());
 }
 
 Ident HoistedExpressions::hoist(const VsnValue& value) {
@@ -51,6 +56,26 @@ VsnCodegenCtx::VsnCodegenCtx(const Path& scene, const Path& ecs, TokenStream loc
     scene_path.to_tokens(scene_tokens_);
     ecs_path.to_tokens(ecs_tokens_);
 }
+
+namespace detail {
+
+void push_location(TokenStream& out, const VsnCodegenCtx& ctx) {
+    for (const TokenTree& tree : ctx.location) {
+        if (!tree.is_group()) {
+            out.push(tree);
+            continue;
+        }
+        const Group& g = tree.group();
+        TokenStream inner;
+        inner.reserve(g.stream.size());
+        for (const TokenTree& leaf : g.stream) {
+            inner.push(leaf);
+        }
+        out.push(Group(g.delimiter, std::move(inner), g.open, g.close, g.whole));
+    }
+}
+
+}  // namespace detail
 
 std::pair<std::string, std::size_t> VsnCodegenCtx::fixed_entity_ref(const Ident& ident) {
     std::string text = ident.written();
@@ -198,47 +223,65 @@ void push_comma(TokenStream& out) {
     out.push(Punct{',', Spacing::Alone, Span::call_site()});
 }
 
-// Up to 11 parts: one alone, otherwise one parenthesised tuple.
-void flat_tuple(std::span<TokenStream> parts, TokenStream& out) {
-    if (parts.size() == 1) {
-        extend(out, std::move(parts[0]));
-        return;
-    }
-    TokenStream inner;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0) {
-            push_comma(inner);
-        }
-        extend(inner, std::move(parts[i]));
-    }
-    out.push(Group(Delimiter::Parenthesis, std::move(inner)));
-}
-
 }  // namespace
 
+// Part I of N starts a level when I is a multiple of 11. A level with more
+// than 11 parts left is `(FIRST_11, REST)`, REST being the next level; with
+// fewer it is one flat tuple, or its part alone when one is left. Levels are
+// kept open beside each other, not inside, so nothing recurses.
+NestedTupleWriter::NestedTupleWriter(TokenStream& out, std::size_t count)
+    : out_(out), count_(count) {
+    if (count_ == 0) {
+        out_.push(Group(Delimiter::Parenthesis, TokenStream()));
+    }
+}
+
+TokenStream& NestedTupleWriter::level() {
+    return levels_.empty() ? out_ : levels_.back();
+}
+
+void NestedTupleWriter::close_flat() {
+    if (flat_is_group_) {
+        level().push(Group(Delimiter::Parenthesis, std::move(flat_)));
+        flat_ = TokenStream();
+        flat_is_group_ = false;
+    }
+}
+
+TokenStream& NestedTupleWriter::next() {
+    const std::size_t i = written_++;
+    if (i % kMax == 0) {
+        if (i > 0) {
+            // The first 11 of a `(FIRST_11, REST)` are done; REST follows.
+            close_flat();
+            push_comma(level());
+        }
+        const std::size_t left = count_ - i;
+        if (left > kMax) {
+            levels_.emplace_back();
+        }
+        flat_is_group_ = left > 1;
+    } else {
+        push_comma(flat_is_group_ ? flat_ : level());
+    }
+    return flat_is_group_ ? flat_ : level();
+}
+
+void NestedTupleWriter::finish() {
+    close_flat();
+    while (!levels_.empty()) {
+        TokenStream inner = std::move(levels_.back());
+        levels_.pop_back();
+        level().push(Group(Delimiter::Parenthesis, std::move(inner)));
+    }
+}
+
 void AutoNestTuple::to_tokens(TokenStream& out) && {
-    constexpr std::size_t kMax = 11;
-    if (parts.size() <= kMax) {
-        flat_tuple(parts, out);
-        return;
+    NestedTupleWriter writer(out, parts.size());
+    for (TokenStream& part : parts) {
+        writer.next().append(std::move(part));
     }
-    // The nesting always continues in the last element: built from the
-    // innermost tuple outwards, so no recursion follows the list's length.
-    std::size_t heads = 0;  // full 11-part tuples in front of the rest
-    while (parts.size() - heads * kMax >= kMax + 1) {
-        ++heads;
-    }
-    TokenStream rest;
-    flat_tuple(parts.subspan(heads * kMax), rest);
-    for (std::size_t k = heads; k-- > 0;) {
-        TokenStream inner;
-        flat_tuple(parts.subspan(k * kMax, kMax), inner);
-        push_comma(inner);
-        extend(inner, std::move(rest));
-        rest.clear();
-        rest.push(Group(Delimiter::Parenthesis, std::move(inner)));
-    }
-    extend(out, std::move(rest));
+    writer.finish();
 }
 
 }  // namespace vsn

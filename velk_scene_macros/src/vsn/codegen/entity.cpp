@@ -1,7 +1,6 @@
 // Entities and their entries: patches run inside the entity's scene
 // function, scenes become parts of the entity's tuple.
 
-#include "tokens/quote.hpp"
 #include "vsn/codegen/support.hpp"
 
 namespace vsn {
@@ -10,24 +9,14 @@ using namespace detail;
 
 namespace {
 
-EntryResult patch(TokenStream tokens) {
-    return {EntryResult::Kind::Patch, std::move(tokens)};
-}
-EntryResult scene(TokenStream tokens) {
-    return {EntryResult::Kind::Scene, std::move(tokens)};
-}
-
 // `_scene.insert_template(VALUE);`. The statements an entry makes run once
 // per entry of every scene, so the hottest are written token by token.
-TokenStream insert_template(TokenStream value) {
-    TokenStream out;
-    out.reserve(5);
+void insert_template(TokenStream& out, TokenStream&& value) {
     ident(out, "_scene");
     punct(out, '.');
     ident(out, "insert_template");
     group(out, Delimiter::Parenthesis, std::move(value));
     punct(out, ';');
-    return out;
 }
 
 // `let BINDING = _scene.GETTER::<T>(_context);`
@@ -39,8 +28,7 @@ void fetch_template(TokenStream& out, std::string_view binding, std::string_view
     ident(out, "_scene");
     punct(out, '.');
     ident(out, getter);
-    punct(out, ':', Spacing::Joint);
-    punct(out, ':', Spacing::Joint);
+    colon2_joint(out);
     punct(out, '<');
     type.to_tokens(out);
     punct(out, '>');
@@ -52,31 +40,51 @@ void fetch_template(TokenStream& out, std::string_view binding, std::string_view
 
 // A component (`resolve`: through its template) or a template, inserted
 // whole when it is an enum variant, otherwise fetched and patched.
-Result<EntryResult> typed_entry(const VsnType& type, VsnCodegenCtx& ctx, bool resolve) {
+void typed_entry(const VsnType& type, VsnCodegenCtx& ctx, bool resolve, TokenStream& out) {
     if (type.enum_variant) {
-        return patch(insert_template(TRY(enum_tokens(type, ctx, resolve))));
+        TokenStream value;
+        enum_tokens(type, ctx, resolve, value);
+        insert_template(out, std::move(value));
+        return;
     }
     const Ident value_ident("__value", Span::call_site());
-    Statements stmts =
-        TRY(patch_tokens(type, ctx, MemberPath::root(value_ident), true, false, false));
     std::string_view getter = resolve ? "get_or_insert_from_template" : "get_or_insert_template";
-    TokenStream out;
-    out.reserve(12 + stmts.tokens.size());
-    fetch_template(out, stmts.empty() ? "_" : "__value", getter, type.path);
-    extend(out, std::move(stmts.tokens));
-    return patch(std::move(out));
+    // The statements follow the fetch directly; when there are none the
+    // fetched value is not bound, so its name is replaced by `_` afterwards.
+    const std::size_t binding = out.size() + 1;
+    fetch_template(out, "__value", getter, type.path);
+    if (patch_tokens(type, ctx, MemberPath::root(value_ident), true, false, false, out) == 0) {
+        out[binding] = Ident(tokens::Text("_"), Span::call_site());
+    }
 }
 
-TokenStream chain_tokens(std::optional<TokenStream>& chain) {
-    return chain ? std::move(*chain) : TokenStream{};
+// `SCENE::SceneFunction(move |_context, _scene| { STMTS })`
+void scene_function(TokenStream& out, const VsnCodegenCtx& ctx, TokenStream&& stmts) {
+    TokenStream closure;
+    closure.reserve(7);
+    ident(closure, "move");
+    punct(closure, '|');
+    ident(closure, "_context");
+    punct(closure, ',');
+    ident(closure, "_scene");
+    punct(closure, '|');
+    group(closure, Delimiter::Brace, std::move(stmts));
+    crate_path(out, ctx.scene(), {"SceneFunction"});
+    group(out, Delimiter::Parenthesis, std::move(closure));
 }
 
 }  // namespace
 
-Result<EntryResult> try_to_tokens(VsnEntry&& entry, VsnCodegenCtx& ctx) {
-    return std::visit(
+bool is_scene_entry(const VsnEntry& entry) {
+    return std::holds_alternative<VsnEntry::IncludeScene>(entry.v) ||
+           std::holds_alternative<VsnEntry::IncludeCachedScene>(entry.v) ||
+           std::holds_alternative<VsnEntry::RelatedSceneList>(entry.v);
+}
+
+void into_tokens(VsnEntry&& entry, VsnCodegenCtx& ctx, TokenStream& out) {
+    std::visit(
         Overloaded{
-            [&](VsnEntry::EntityName& e) -> Result<EntryResult> {
+            [&](VsnEntry::EntityName& e) {
                 // `SCENE::NameEntityReference {
                 //     name: ECS::name::Name(TEXT.into()),
                 //     reference: ECS::template::SceneEntityReference::new(LOCATION, INDEX,
@@ -94,7 +102,6 @@ Result<EntryResult> try_to_tokens(VsnEntry&& entry, VsnCodegenCtx& ctx) {
                 ident(fields, "reference");
                 punct(fields, ':');
                 scene_entity_reference(fields, ctx, index, true);
-                TokenStream out;
                 crate_path(out, ctx.scene(), {"NameEntityReference"});
                 group(out, Delimiter::Brace, std::move(fields));
                 punct(out, '.');
@@ -105,112 +112,109 @@ Result<EntryResult> try_to_tokens(VsnEntry&& entry, VsnCodegenCtx& ctx) {
                 ident(args, "_scene");
                 group(out, Delimiter::Parenthesis, std::move(args));
                 punct(out, ';');
-                return patch(std::move(out));
             },
-            [&](VsnEntry::FromTemplatePatch& e) { return typed_entry(e.type, ctx, true); },
-            [&](VsnEntry::FromTemplateConstructor& e) -> Result<EntryResult> {
-                TokenStream args = TRY(into_tokens(std::move(e.constructor.args), ctx));
-                return patch(tokens::quote(
-                    "_scene.insert_template(<#path as #ecs::template::FromTemplate>::Template::"
-                    "#func #args #chain);",
-                    {{"path", e.constructor.path},
-                     {"ecs", ctx.ecs()},
-                     {"func", std::move(e.constructor.function)},
-                     {"args", std::move(args)},
-                     {"chain", chain_tokens(e.dot_chain)}}));
+            [&](VsnEntry::FromTemplatePatch& e) { typed_entry(e.type, ctx, true, out); },
+            [&](VsnEntry::FromTemplateConstructor& e) {
+                // `_scene.insert_template(<P as ECS::template::FromTemplate>::Template::FUNC
+                // ARGS CHAIN);`
+                TokenStream value;
+                qualified_self(value, e.constructor.path, ctx.ecs(), {"template", "FromTemplate"});
+                value.push_colon2();
+                ident(value, "Template");
+                colon2_joint(value);
+                value.push(std::move(e.constructor.function));
+                into_tokens(std::move(e.constructor.args), ctx, value);
+                if (e.dot_chain) {
+                    value.append(std::move(*e.dot_chain));
+                }
+                insert_template(out, std::move(value));
             },
-            [&](VsnEntry::TemplatePatch& e) { return typed_entry(e.type, ctx, false); },
-            [&](VsnEntry::TemplateConstructor& e) -> Result<EntryResult> {
-                TokenStream args = TRY(into_tokens(std::move(e.constructor.args), ctx));
-                return patch(
-                    tokens::quote("_scene.insert_template::<#path>(#path::#func #args #chain);",
-                                  {{"path", e.constructor.path},
-                                   {"func", std::move(e.constructor.function)},
-                                   {"args", std::move(args)},
-                                   {"chain", chain_tokens(e.dot_chain)}}));
+            [&](VsnEntry::TemplatePatch& e) { typed_entry(e.type, ctx, false, out); },
+            [&](VsnEntry::TemplateConstructor& e) {
+                // `_scene.insert_template::<P>(P::FUNC ARGS CHAIN);`
+                TokenStream value;
+                e.constructor.path.to_tokens(value);
+                colon2_joint(value);
+                value.push(std::move(e.constructor.function));
+                into_tokens(std::move(e.constructor.args), ctx, value);
+                if (e.dot_chain) {
+                    value.append(std::move(*e.dot_chain));
+                }
+                ident(out, "_scene");
+                punct(out, '.');
+                ident(out, "insert_template");
+                colon2_joint(out);
+                punct(out, '<', Spacing::Joint);
+                e.constructor.path.to_tokens(out);
+                punct(out, '>');
+                group(out, Delimiter::Parenthesis, std::move(value));
+                punct(out, ';');
             },
-            [&](VsnEntry::Expression& e) -> Result<EntryResult> {
-                return patch(insert_template(std::move(e.tokens)));
-            },
-            [&](VsnEntry::FnCall& e) -> Result<EntryResult> {
+            [&](VsnEntry::Expression& e) { insert_template(out, std::move(e.tokens)); },
+            [&](VsnEntry::FnCall& e) {
                 TokenStream call = tokens::to_token_stream(e.call.path);
-                extend(call, TRY(into_tokens(std::move(e.call.args), ctx)));
-                return patch(insert_template(std::move(call)));
+                into_tokens(std::move(e.call.args), ctx, call);
+                insert_template(out, std::move(call));
             },
-            [&](VsnEntry::IncludeScene& e) -> Result<EntryResult> {
-                return scene(TRY(into_tokens(std::move(e.scene), ctx)));
-            },
-            [&](VsnEntry::IncludeCachedScene& e) -> Result<EntryResult> {
-                return scene(TRY(into_tokens(std::move(e.scene), ctx)));
-            },
-            [&](VsnEntry::RelatedSceneList& e) -> Result<EntryResult> {
-                TokenStream list = into_tokens(std::move(e.related.scene_list.items), ctx);
-                return scene(tokens::quote(
-                    "#scene::RelatedScenes::<#path>::new(#list)",
-                    {{"scene", ctx.scene()}, {"path", e.related.path}, {"list", std::move(list)}}));
+            [&](VsnEntry::IncludeScene& e) { into_tokens(std::move(e.scene), ctx, out); },
+            [&](VsnEntry::IncludeCachedScene& e) { into_tokens(std::move(e.scene), ctx, out); },
+            [&](VsnEntry::RelatedSceneList& e) {
+                // `SCENE::RelatedScenes::<P>::new(LIST)`
+                TokenStream list;
+                into_tokens(std::move(e.related.scene_list.items), ctx, list);
+                crate_path(out, ctx.scene(), {"RelatedScenes"});
+                colon2_joint(out);
+                punct(out, '<', Spacing::Joint);
+                e.related.path.to_tokens(out);
+                punct(out, '>', Spacing::Joint);
+                out.push_colon2();
+                ident(out, "new");
+                group(out, Delimiter::Parenthesis, std::move(list));
             },
         },
         entry.v);
 }
 
-Result<TokenStream> try_into_tokens(Vsn&& vsn, VsnCodegenCtx& ctx) {
-    std::vector<TokenStream> parts;
+void into_tokens(Vsn&& vsn, VsnCodegenCtx& ctx, TokenStream& out) {
+    // The parts: every scene entry, and every run of patches between them.
+    std::size_t part_count = 0;
+    bool in_run = false;
+    for (const VsnEntry& entry : vsn.entries) {
+        if (is_scene_entry(entry)) {
+            ++part_count;
+            in_run = false;
+        } else if (!in_run) {
+            ++part_count;
+            in_run = true;
+        }
+    }
+    NestedTupleWriter parts(out, part_count);
     TokenStream pending;
     bool has_pending = false;
     auto flush = [&] {
-        if (!has_pending) {
-            return;
+        if (has_pending) {
+            scene_function(parts.next(), ctx, std::move(pending));
+            pending.clear();
+            has_pending = false;
         }
-        // `SCENE::SceneFunction(move |_context, _scene| { STMTS })`
-        TokenStream closure;
-        closure.reserve(6);
-        ident(closure, "move");
-        punct(closure, '|');
-        ident(closure, "_context");
-        punct(closure, ',');
-        ident(closure, "_scene");
-        punct(closure, '|');
-        group(closure, Delimiter::Brace, std::move(pending));
-        TokenStream part(ctx.scene());
-        part.push_colon2();
-        ident(part, "SceneFunction");
-        group(part, Delimiter::Parenthesis, std::move(closure));
-        parts.push_back(std::move(part));
-        pending.clear();
-        has_pending = false;
     };
     for (VsnEntry& entry : vsn.entries) {
-        Result<EntryResult> result = try_to_tokens(std::move(entry), ctx);
-        if (!result) {
-            // Pending patches stay pending: they go into the next scene
-            // function, after this error.
-            parts.push_back(result.error().to_compile_error());
-        } else if (result->kind == EntryResult::Kind::Patch) {
-            extend(pending, std::move(result->tokens));
-            has_pending = true;
-        } else {
+        if (is_scene_entry(entry)) {
             flush();
-            parts.push_back(std::move(result->tokens));
+            into_tokens(std::move(entry), ctx, parts.next());
+        } else {
+            into_tokens(std::move(entry), ctx, pending);
+            has_pending = true;
         }
     }
     flush();
+    parts.finish();
     if (vsn.deprecated_paren_span) {
         ctx.warnings.push_back(deprecation_warning(
             *vsn.deprecated_paren_span, "DEPRECATED_PARENTHESES",
             "Parentheses around entities (and comma separators) have been deprecated in VSN. "
             "Remove the parentheses and use `--` to separate entities"));
     }
-    TokenStream out;
-    AutoNestTuple{parts}.to_tokens(out);
-    return out;
-}
-
-TokenStream into_tokens(Vsn&& vsn, VsnCodegenCtx& ctx) {
-    Result<TokenStream> result = try_into_tokens(std::move(vsn), ctx);
-    if (!result) {
-        return result.error().to_compile_error();
-    }
-    return std::move(*result);
 }
 
 }  // namespace vsn

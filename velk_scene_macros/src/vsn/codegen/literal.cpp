@@ -23,84 +23,85 @@ class LiteralWriter {
   public:
     explicit LiteralWriter(VsnCodegenCtx* ctx) : ctx_(ctx) {}
 
-    Result<TokenStream> enum_tokens(const VsnType& type, bool resolve) {
-        TokenStream out;
+    void enum_tokens(const VsnType& type, bool resolve, TokenStream& out) {
         if (resolve) {
-            tokens::quote_into(out,
-                               "#scene::macro_utils::PathResolveHelper::<<#t as "
-                               "#ecs::template::FromTemplate>::Template>",
-                               {{"scene", ctx_->scene()}, {"t", type.path}, {"ecs", ctx_->ecs()}});
+            // `SCENE::macro_utils::PathResolveHelper::<<T as
+            // ECS::template::FromTemplate>::Template>`
+            crate_path(out, ctx_->scene(), {"macro_utils", "PathResolveHelper"});
+            colon2_joint(out);
+            punct(out, '<', Spacing::Joint);
+            qualified_self(out, type.path, ctx_->ecs(), {"template", "FromTemplate"});
+            out.push_colon2();
+            ident(out, "Template");
+            punct(out, '>');
         } else {
             type.path.to_tokens(out);
         }
         out.push_colon2();
         out.push(*type.enum_variant);
-        TRY_VOID(
-            std::visit(Overloaded{
-                           [&](const VsnFields::Named& named) -> Result<void> {
-                               if (named.struct_update) {
-                                   report(Error(type.enum_variant->span,
-                                                "Struct update syntax is not supported in enums"));
-                               }
-                               TokenStream items = TRY(named_items(named, "VSN enum variant"));
-                               group(out, Delimiter::Brace, std::move(items));
-                               return {};
-                           },
-                           [&](const VsnFields::Tuple& tuple) -> Result<void> {
-                               TokenStream items = TRY(unnamed_items(tuple));
-                               group(out, Delimiter::Parenthesis, std::move(items));
-                               return {};
-                           },
-                           [&](const VsnFields::Empty&) -> Result<void> { return {}; },
+        std::visit(Overloaded{
+                       [&](const VsnFields::Named& named) {
+                           if (named.struct_update) {
+                               report(Error(type.enum_variant->span,
+                                            "Struct update syntax is not supported in enums"));
+                           }
+                           TokenStream items;
+                           named_items(named, "VSN enum variant", items);
+                           group(out, Delimiter::Brace, std::move(items));
                        },
-                       type.fields.v));
-        return out;
+                       [&](const VsnFields::Tuple& tuple) {
+                           TokenStream items;
+                           unnamed_items(tuple, items);
+                           group(out, Delimiter::Parenthesis, std::move(items));
+                       },
+                       [&](const VsnFields::Empty&) {},
+                   },
+                   type.fields.v);
     }
 
-    Result<TokenStream> struct_init_tokens(const VsnType& type) {
-        return std::visit(
-            Overloaded{
-                [&](const VsnFields::Named& named) -> Result<TokenStream> {
-                    TokenStream items = TRY(named_items(named, "VSN struct"));
-                    if (named.struct_update) {
-                        to_tokens(*named.struct_update, items);
-                    } else {
-                        range_op(items, false);
-                        velk_macro_utils::FQDefault{}.to_tokens(items);
-                        items.push_colon2();
-                        ident(items, "default");
-                        group(items, Delimiter::Parenthesis, {});
-                    }
-                    return tokens::quote(
-                        "{ #[allow(clippy::needless_update)] let value = #t { #items }; value }",
-                        {{"t", type.path}, {"items", std::move(items)}});
-                },
-                [&](const VsnFields::Tuple& tuple) -> Result<TokenStream> {
-                    TokenStream out;
-                    type.path.to_tokens(out);
-                    group(out, Delimiter::Parenthesis, TRY(unnamed_items(tuple)));
-                    return out;
-                },
-                [&](const VsnFields::Empty&) -> Result<TokenStream> {
-                    return tokens::to_token_stream(type.path);
-                },
-            },
-            type.fields.v);
+    void struct_init_tokens(const VsnType& type, TokenStream& out) {
+        std::visit(Overloaded{
+                       [&](const VsnFields::Named& named) {
+                           TokenStream items;
+                           named_items(named, "VSN struct", items);
+                           if (named.struct_update) {
+                               to_tokens(*named.struct_update, items);
+                           } else {
+                               range_op(items, false);
+                               velk_macro_utils::FQDefault{}.to_tokens(items);
+                               items.push_colon2();
+                               ident(items, "default");
+                               group(items, Delimiter::Parenthesis, {});
+                           }
+                           tokens::quote_into(out,
+                                              "{ #[allow(clippy::needless_update)] let value = "
+                                              "#t { #items }; value }",
+                                              {{"t", type.path}, {"items", std::move(items)}});
+                       },
+                       [&](const VsnFields::Tuple& tuple) {
+                           type.path.to_tokens(out);
+                           TokenStream items;
+                           unnamed_items(tuple, items);
+                           group(out, Delimiter::Parenthesis, std::move(items));
+                       },
+                       [&](const VsnFields::Empty&) { type.path.to_tokens(out); },
+                   },
+                   type.fields.v);
     }
 
-    Result<TokenStream> init_tokens(const VsnType& type) {
+    void init_tokens(const VsnType& type, TokenStream& out) {
         if (type.enum_variant) {
-            return enum_tokens(type, false);
+            enum_tokens(type, false, out);
+        } else {
+            struct_init_tokens(type, out);
         }
-        return struct_init_tokens(type);
     }
 
-    Result<TokenStream> named_item(const VsnNamedField& field) {
-        TokenStream out;
+    void named_item(const VsnNamedField& field, TokenStream& out) {
         out.push(field.name);
         if (field.value) {
             punct(out, ':');
-            extend(out, TRY(value(*field.value)));
+            value(*field.value, out);
         } else if (field.is_shorthand) {
             punct(out, ':');
             out.push(field.name);
@@ -117,26 +118,23 @@ class LiteralWriter {
             }
         }
         punct(out, ',');
-        return out;
     }
 
-    Result<TokenStream> unnamed_item(const VsnUnnamedField& field) {
-        TokenStream out = TRY(value(*field.value));
+    void unnamed_item(const VsnUnnamedField& field, TokenStream& out) {
+        value(*field.value, out);
         punct(out, ',');
-        return out;
     }
 
     // Problems found without a context, as compile errors to write in place.
     std::vector<Error>& in_place_errors() { return in_place_; }
 
   private:
-    Result<TokenStream> value(const VsnValue& v) {
+    void value(const VsnValue& v, TokenStream& out) {
         if (ctx_) {
-            return to_tokens(v, *ctx_);
+            to_tokens(v, *ctx_, out);
+        } else {
+            to_tokens(v, out);
         }
-        TokenStream out;
-        to_tokens(v, out);
-        return out;
     }
 
     void report(Error error) {
@@ -147,9 +145,8 @@ class LiteralWriter {
         }
     }
 
-    Result<TokenStream> named_items(const VsnFields::Named& named, std::string_view what) {
+    void named_items(const VsnFields::Named& named, std::string_view what, TokenStream& out) {
         FieldNames seen;
-        TokenStream items;
         for (const VsnNamedField& field : named.fields) {
             if (!seen.insert(field.name)) {
                 std::string message =
@@ -160,17 +157,14 @@ class LiteralWriter {
                 report(Error(field.name.span, std::move(message)));
                 continue;
             }
-            extend(items, TRY(named_item(field)));
+            named_item(field, out);
         }
-        return items;
     }
 
-    Result<TokenStream> unnamed_items(const VsnFields::Tuple& tuple) {
-        TokenStream items;
+    void unnamed_items(const VsnFields::Tuple& tuple, TokenStream& out) {
         for (const VsnUnnamedField& field : tuple.fields) {
-            extend(items, TRY(unnamed_item(field)));
+            unnamed_item(field, out);
         }
-        return items;
     }
 
     VsnCodegenCtx* ctx_;
@@ -179,24 +173,36 @@ class LiteralWriter {
 
 }  // namespace
 
+void enum_tokens(const VsnType& type, VsnCodegenCtx& ctx, bool resolve, TokenStream& out) {
+    LiteralWriter(&ctx).enum_tokens(type, resolve, out);
+}
+
+void init_tokens(const VsnType& type, VsnCodegenCtx& ctx, TokenStream& out) {
+    LiteralWriter(&ctx).init_tokens(type, out);
+}
+
+void struct_init_tokens(const VsnType& type, VsnCodegenCtx& ctx, TokenStream& out) {
+    LiteralWriter(&ctx).struct_init_tokens(type, out);
+}
+
+void to_init_tokens(const VsnNamedField& field, VsnCodegenCtx& ctx, TokenStream& out) {
+    LiteralWriter(&ctx).named_item(field, out);
+}
+
+void to_init_tokens(const VsnUnnamedField& field, VsnCodegenCtx& ctx, TokenStream& out) {
+    LiteralWriter(&ctx).unnamed_item(field, out);
+}
+
 Result<TokenStream> enum_tokens(const VsnType& type, VsnCodegenCtx& ctx, bool resolve) {
-    return LiteralWriter(&ctx).enum_tokens(type, resolve);
+    TokenStream out;
+    enum_tokens(type, ctx, resolve, out);
+    return out;
 }
 
 Result<TokenStream> init_tokens(const VsnType& type, VsnCodegenCtx& ctx) {
-    return LiteralWriter(&ctx).init_tokens(type);
-}
-
-Result<TokenStream> struct_init_tokens(const VsnType& type, VsnCodegenCtx& ctx) {
-    return LiteralWriter(&ctx).struct_init_tokens(type);
-}
-
-Result<TokenStream> to_init_tokens(const VsnNamedField& field, VsnCodegenCtx& ctx) {
-    return LiteralWriter(&ctx).named_item(field);
-}
-
-Result<TokenStream> to_init_tokens(const VsnUnnamedField& field, VsnCodegenCtx& ctx) {
-    return LiteralWriter(&ctx).unnamed_item(field);
+    TokenStream out;
+    init_tokens(type, ctx, out);
+    return out;
 }
 
 void to_tokens(const VsnStructUpdate& update, TokenStream& out) {
@@ -208,12 +214,13 @@ namespace detail {
 
 void literal_free(const VsnType& type, TokenStream& out) {
     LiteralWriter writer(nullptr);
-    // Without a context nothing can fail: values are written as they are.
-    Result<TokenStream> value = writer.init_tokens(type);
-    TokenStream tokens = value ? std::move(*value) : value.error().to_compile_error();
+    // The value goes to a stream of its own first: when it has problems, it
+    // ends a block that starts with them.
+    TokenStream tokens;
+    writer.init_tokens(type, tokens);
     std::vector<Error>& errors = writer.in_place_errors();
     if (errors.empty()) {
-        extend(out, std::move(tokens));
+        out.append(std::move(tokens));
         return;
     }
     // `{ compile_error!{..} .. VALUE }`: the errors stand beside the value
@@ -222,7 +229,7 @@ void literal_free(const VsnType& type, TokenStream& out) {
     for (const Error& error : errors) {
         error.to_tokens(block);
     }
-    extend(block, std::move(tokens));
+    block.append(std::move(tokens));
     group(out, Delimiter::Brace, std::move(block));
 }
 

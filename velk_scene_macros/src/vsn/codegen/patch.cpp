@@ -49,72 +49,66 @@ void push_members(TokenStream& out, const MemberPath& path) {
 
 namespace {
 
-// `MEMBERS = VALUE;`
-void assignment(TokenStream& out, const MemberPath& path, TokenStream value) {
+// `MEMBERS = `: the start of an assignment; the value and its `;` follow.
+void assign_to(TokenStream& out, const MemberPath& path) {
     push_members(out, path);
     punct(out, '=');
-    extend(out, std::move(value));
-    punct(out, ';');
 }
 
 }  // namespace
 
+std::size_t patch_tokens(const VsnType& type, VsnCodegenCtx& ctx, const MemberPath& member_path,
+                         bool is_root, bool props_pass, bool allow_props, TokenStream& out) {
+    if (type.enum_variant && !props_pass) {
+        // `MEMBERS = VARIANT.into();`
+        assign_to(out, member_path);
+        enum_tokens(type, ctx, false, out);
+        into_call(out);
+        punct(out, ';');
+        return 1;
+    }
+    return struct_patch_tokens(type, ctx, member_path, is_root, props_pass, allow_props, out);
+}
+
 Result<Statements> patch_tokens(const VsnType& type, VsnCodegenCtx& ctx,
                                 const MemberPath& member_path, bool is_root, bool props_pass,
                                 bool allow_props) {
-    if (type.enum_variant && !props_pass) {
-        TokenStream value = TRY(enum_tokens(type, ctx, false));
-        into_call(value);
-        Statements out;
-        assignment(out.tokens, member_path, std::move(value));
-        out.count = 1;
-        return out;
-    }
-    return struct_patch_tokens(type, ctx, member_path, is_root, props_pass, allow_props);
+    Statements out;
+    out.count = patch_tokens(type, ctx, member_path, is_root, props_pass, allow_props, out.tokens);
+    return out;
 }
 
-Result<Statements> struct_patch_tokens(const VsnType& type, VsnCodegenCtx& ctx,
-                                       const MemberPath& member_path, bool is_root, bool props_pass,
-                                       bool allow_props) {
-    Statements out;
+std::size_t struct_patch_tokens(const VsnType& type, VsnCodegenCtx& ctx,
+                                const MemberPath& member_path, bool is_root, bool props_pass,
+                                bool allow_props, TokenStream& out) {
     const auto* tuple = std::get_if<VsnFields::Tuple>(&type.fields.v);
     if (tuple && props_pass) {
         // Positional fields are never props.
-        return out;
+        return 0;
     }
-    // About eight tokens per statement; reserving once saves the regrowth.
-    if (const auto* named = std::get_if<VsnFields::Named>(&type.fields.v)) {
-        out.tokens.reserve(8 * (named->fields.size() + 2));
-    } else if (tuple) {
-        out.tokens.reserve(8 * (tuple->fields.size() + 1));
-    }
+    std::size_t count = 0;
     if (!is_root) {
         // `SCENE::macro_utils::touch_type::<T>();`
-        TokenStream& t = out.tokens;
-        extend(t, TokenStream(ctx.scene()));
-        t.push_colon2();
-        ident(t, "macro_utils");
-        t.push_colon2();
-        ident(t, "touch_type");
-        punct(t, ':', Spacing::Joint);
-        punct(t, ':', Spacing::Joint);
-        punct(t, '<');
-        type.path.to_tokens(t);
-        punct(t, '>');
-        group(t, Delimiter::Parenthesis, {});
-        punct(t, ';');
-        ++out.count;
+        crate_path(out, ctx.scene(), {"macro_utils", "touch_type"});
+        colon2_joint(out);
+        punct(out, '<');
+        type.path.to_tokens(out);
+        punct(out, '>');
+        group(out, Delimiter::Parenthesis, {});
+        punct(out, ';');
+        ++count;
     }
     if (const auto* named = std::get_if<VsnFields::Named>(&type.fields.v)) {
         if (named->struct_update) {
             // The base replaces the whole value, so it goes before the fields
             // although it is written after them.
-            TokenStream update = TRY(to_tokens(*named->struct_update->value, ctx));
             if (member_path.is_single()) {
-                punct(out.tokens, '*');
+                punct(out, '*');
             }
-            assignment(out.tokens, member_path, std::move(update));
-            ++out.count;
+            assign_to(out, member_path);
+            to_tokens(*named->struct_update->value, ctx, out);
+            punct(out, ';');
+            ++count;
         }
         FieldNames seen;
         const Ident props_ident("__props", Span::call_site());
@@ -127,13 +121,7 @@ Result<Statements> struct_patch_tokens(const VsnType& type, VsnCodegenCtx& ctx,
                         "Duplicate field `" + field.name.written() + "` found in VSN struct");
                     continue;
                 }
-                Result<std::size_t> n = to_patch_tokens(
-                    field, ctx, field.is_prop ? props_path : member_path, out.tokens);
-                if (n) {
-                    out.count += *n;
-                } else {
-                    ctx.errors.push_back(std::move(n.error()));
-                }
+                count += to_patch_tokens(field, ctx, field.is_prop ? props_path : member_path, out);
             } else if (field.is_prop && !props_pass && !allow_props) {
                 std::string t = velk_macro_utils::path_to_string(type.path);
                 ctx.errors.emplace_back(
@@ -146,35 +134,30 @@ Result<Statements> struct_patch_tokens(const VsnType& type, VsnCodegenCtx& ctx,
         }
     } else if (tuple) {
         for (const VsnUnnamedField& field : tuple->fields) {
-            Result<std::size_t> n = to_patch_tokens(field, ctx, member_path, out.tokens);
-            if (n) {
-                out.count += *n;
-            } else {
-                ctx.errors.push_back(std::move(n.error()));
-            }
+            count += to_patch_tokens(field, ctx, member_path, out);
         }
     }
-    return out;
+    return count;
 }
 
-Result<std::size_t> to_patch_tokens(const VsnNamedField& field, VsnCodegenCtx& ctx,
-                                    const MemberPath& member_path, TokenStream& out) {
+std::size_t to_patch_tokens(const VsnNamedField& field, VsnCodegenCtx& ctx,
+                            const MemberPath& member_path, TokenStream& out) {
     const MemberPath path = member_path.field(field.name);
     if (field.value) {
         if (const auto* typed = std::get_if<VsnValue::Type>(&field.value->v)) {
-            Statements stmts = TRY(patch_tokens(typed->type, ctx, path, false, false, false));
-            extend(out, std::move(stmts.tokens));
-            return stmts.count;
+            return patch_tokens(typed->type, ctx, path, false, false, false, out);
         }
-        TokenStream value = TRY(to_tokens(*field.value, ctx));
-        assignment(out, path, std::move(value));
+        assign_to(out, path);
+        to_tokens(*field.value, ctx, out);
+        punct(out, ';');
         return 1;
     }
     if (field.is_shorthand) {
-        TokenStream value;
-        value.push(field.name);
-        into_call(value);
-        assignment(out, path, std::move(value));
+        // `MEMBERS = NAME.into();`
+        assign_to(out, path);
+        out.push(field.name);
+        into_call(out);
+        punct(out, ';');
         return 1;
     }
     ctx.errors.emplace_back(field.name.span,
@@ -184,16 +167,15 @@ Result<std::size_t> to_patch_tokens(const VsnNamedField& field, VsnCodegenCtx& c
     return 1;
 }
 
-Result<std::size_t> to_patch_tokens(const VsnUnnamedField& field, VsnCodegenCtx& ctx,
-                                    const MemberPath& member_path, TokenStream& out) {
+std::size_t to_patch_tokens(const VsnUnnamedField& field, VsnCodegenCtx& ctx,
+                            const MemberPath& member_path, TokenStream& out) {
     const MemberPath path = member_path.position(field.member, field.member_span);
     if (const auto* typed = std::get_if<VsnValue::Type>(&field.value->v)) {
-        Statements stmts = TRY(patch_tokens(typed->type, ctx, path, false, false, false));
-        extend(out, std::move(stmts.tokens));
-        return stmts.count;
+        return patch_tokens(typed->type, ctx, path, false, false, false, out);
     }
-    TokenStream value = TRY(to_tokens(*field.value, ctx));
-    assignment(out, path, std::move(value));
+    assign_to(out, path);
+    to_tokens(*field.value, ctx, out);
+    punct(out, ';');
     return 1;
 }
 

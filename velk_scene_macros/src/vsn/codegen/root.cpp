@@ -11,12 +11,25 @@ using namespace detail;
 
 namespace {
 
-// WARNINGS COUNTER HOISTED ERRORS, in this order; empty when there is
-// nothing to say before the body.
-TokenStream preamble(VsnCodegenCtx& ctx) {
-    TokenStream out;
+// Whether anything goes before the body: warnings, the call counter (when
+// entities are referenced), hoisted values or errors.
+bool has_preamble(const VsnCodegenCtx& ctx) {
+    return !ctx.warnings.empty() || !ctx.entity_refs.refs.empty() || !ctx.hoisted.lets.empty() ||
+           !ctx.errors.empty();
+}
+
+// WARNINGS COUNTER HOISTED ERRORS, in this order, appended to `out`.
+void preamble(VsnCodegenCtx& ctx, TokenStream& out) {
+    std::size_t size = 0;
+    for (const TokenStream& warning : ctx.warnings) {
+        size += warning.size();
+    }
+    for (const TokenStream& let : ctx.hoisted.lets) {
+        size += let.size();
+    }
+    out.reserve(out.size() + size + 16);
     for (TokenStream& warning : ctx.warnings) {
-        extend(out, std::move(warning));
+        out.append(std::move(warning));
     }
     ctx.warnings.clear();
     if (!ctx.entity_refs.refs.empty()) {
@@ -29,41 +42,53 @@ TokenStream preamble(VsnCodegenCtx& ctx) {
                            {{"scene", ctx.scene()}});
     }
     for (TokenStream& let : ctx.hoisted.lets) {
-        extend(out, std::move(let));
+        out.append(std::move(let));
     }
     ctx.hoisted.lets.clear();
     for (const Error& error : ctx.errors) {
         error.to_tokens(out);
     }
-    return out;
 }
 
 }  // namespace
 
+// `SCENE::SceneScope(BODY)`, or `SCENE::SceneScope({ PREAMBLE BODY })`.
 TokenStream into_tokens(VsnRoot&& root, VsnCodegenCtx& ctx) {
     ctx.validate_macro_uses_braces();
-    TokenStream body = into_tokens(std::move(root.vsn), ctx);
-    TokenStream pre = preamble(ctx);
-    if (pre.empty()) {
-        return tokens::quote("#scene::SceneScope(#body)",
-                             {{"scene", ctx.scene()}, {"body", std::move(body)}});
+    TokenStream body;
+    into_tokens(std::move(root.vsn), ctx, body);
+    TokenStream out;
+    crate_path(out, ctx.scene(), {"SceneScope"});
+    if (!has_preamble(ctx)) {
+        group(out, Delimiter::Parenthesis, std::move(body));
+        return out;
     }
-    extend(pre, std::move(body));
-    return tokens::quote("#scene::SceneScope({ #block })",
-                         {{"scene", ctx.scene()}, {"block", std::move(pre)}});
+    TokenStream block;
+    preamble(ctx, block);
+    block.append(std::move(body));
+    TokenStream arg;
+    group(arg, Delimiter::Brace, std::move(block));
+    group(out, Delimiter::Parenthesis, std::move(arg));
+    return out;
 }
 
+// `SCENE::SceneListScope(BODY)`, or `{ PREAMBLE SCENE::SceneListScope(BODY) }`.
 TokenStream into_tokens(VsnListRoot&& root, VsnCodegenCtx& ctx) {
     ctx.validate_macro_uses_braces();
-    TokenStream body = into_tokens(std::move(root.items), ctx);
-    TokenStream pre = preamble(ctx);
-    if (pre.empty()) {
-        return tokens::quote("#scene::SceneListScope(#body)",
-                             {{"scene", ctx.scene()}, {"body", std::move(body)}});
+    TokenStream body;
+    into_tokens(std::move(root.items), ctx, body);
+    TokenStream out;
+    if (!has_preamble(ctx)) {
+        crate_path(out, ctx.scene(), {"SceneListScope"});
+        group(out, Delimiter::Parenthesis, std::move(body));
+        return out;
     }
-    return tokens::quote(
-        "{ #pre #scene::SceneListScope(#body) }",
-        {{"pre", std::move(pre)}, {"scene", ctx.scene()}, {"body", std::move(body)}});
+    TokenStream block;
+    preamble(ctx, block);
+    crate_path(block, ctx.scene(), {"SceneListScope"});
+    group(block, Delimiter::Parenthesis, std::move(body));
+    group(out, Delimiter::Brace, std::move(block));
+    return out;
 }
 
 }  // namespace vsn

@@ -1,6 +1,5 @@
 // Included scenes, call arguments and scene lists.
 
-#include "tokens/quote.hpp"
 #include "velk_macro_utils/fq_std.hpp"
 #include "vsn/codegen/support.hpp"
 
@@ -10,119 +9,162 @@ using namespace detail;
 
 namespace {
 
+// `<T as SCENE::PatchFromTemplate>::patch(move |__value, _context| { BODY })`
+void patch_from_template(TokenStream& out, const VsnType& type, const VsnCodegenCtx& ctx,
+                         TokenStream&& body) {
+    qualified_self(out, type.path, ctx.scene(), {"PatchFromTemplate"});
+    out.push_colon2();
+    ident(out, "patch");
+    TokenStream closure;
+    closure.reserve(7);
+    ident(closure, "move");
+    punct(closure, '|');
+    ident(closure, "__value");
+    punct(closure, ',');
+    ident(closure, "_context");
+    punct(closure, '|');
+    group(closure, Delimiter::Brace, std::move(body));
+    group(out, Delimiter::Parenthesis, std::move(closure));
+}
+
 // A scene component: its props made by `Default` and patched field by
 // field, then its scene, patched in turn when fields of the component are
-// written.
-Result<TokenStream> scene_component(const VsnType& type, VsnCodegenCtx& ctx) {
-    const Ident props_ref("__props_ref", Span::call_site());
-    const Ident value("__value", Span::call_site());
-    TokenStream props =
-        TRY(patch_tokens(type, ctx, MemberPath::root(props_ref), false, true, true)).tokens;
+// written:
+//
+//   { let mut __props = <<T as SCENE::SceneComponent>::Props as DEFAULT>::default();
+//     let __props_ref = &mut __props;
+//     PROPS
+//     <T as SCENE::SceneComponent>::scene(__props) }
+//
+// with `(SCENE_CALL, <T as SCENE::PatchFromTemplate>::patch(..))` as the
+// last line when the component itself is patched. Every scene component of
+// a scene writes this, so it is written token by token.
+void scene_component(const VsnType& type, VsnCodegenCtx& ctx, TokenStream& out) {
+    TokenStream block;
+    ident(block, "let");
+    ident(block, "mut");
+    ident(block, "__props");
+    punct(block, '=');
+    punct(block, '<', Spacing::Joint);
+    qualified_self(block, type.path, ctx.scene(), {"SceneComponent"});
+    block.push_colon2();
+    ident(block, "Props");
+    ident(block, "as");
+    velk_macro_utils::FQDefault{}.to_tokens(block);
+    punct(block, '>', Spacing::Joint);
+    block.push_colon2();
+    ident(block, "default");
+    group(block, Delimiter::Parenthesis, {});
+    punct(block, ';');
+    ident(block, "let");
+    ident(block, "__props_ref");
+    punct(block, '=');
+    punct(block, '&');
+    ident(block, "mut");
+    ident(block, "__props");
+    punct(block, ';');
 
-    std::optional<TokenStream> patch;
+    const Ident props_ref("__props_ref", Span::call_site());
+    patch_tokens(type, ctx, MemberPath::root(props_ref), false, true, true, block);
+
+    // The component's own fields: `*__value = VARIANT;` for an enum variant,
+    // otherwise their statements, if any.
+    TokenStream patch_body;
+    bool patched = true;
     if (type.enum_variant) {
-        TokenStream variant = TRY(enum_tokens(type, ctx, true));
-        patch = tokens::quote(
-            "<#t as #scene::PatchFromTemplate>::patch(move |__value, _context| { *__value = #e; })",
-            {{"t", type.path}, {"scene", ctx.scene()}, {"e", std::move(variant)}});
+        punct(patch_body, '*');
+        ident(patch_body, "__value");
+        punct(patch_body, '=');
+        enum_tokens(type, ctx, true, patch_body);
+        punct(patch_body, ';');
     } else {
-        Statements stmts = TRY(patch_tokens(type, ctx, MemberPath::root(value), true, false, true));
-        if (!stmts.empty()) {
-            patch = tokens::quote(
-                "<#t as #scene::PatchFromTemplate>::patch(move |__value, _context| { #s })",
-                {{"t", type.path}, {"scene", ctx.scene()}, {"s", std::move(stmts.tokens)}});
-        }
+        const Ident value("__value", Span::call_site());
+        patched =
+            patch_tokens(type, ctx, MemberPath::root(value), true, false, true, patch_body) > 0;
     }
-    TokenStream call = tokens::quote("<#t as #scene::SceneComponent>::scene(__props)",
-                                     {{"t", type.path}, {"scene", ctx.scene()}});
-    if (patch) {
+
+    TokenStream call;
+    qualified_self(call, type.path, ctx.scene(), {"SceneComponent"});
+    call.push_colon2();
+    ident(call, "scene");
+    TokenStream props;
+    ident(props, "__props");
+    group(call, Delimiter::Parenthesis, std::move(props));
+    if (patched) {
         punct(call, ',');
-        extend(call, std::move(*patch));
-        TokenStream pair;
-        group(pair, Delimiter::Parenthesis, std::move(call));
-        call = std::move(pair);
+        patch_from_template(call, type, ctx, std::move(patch_body));
+        group(block, Delimiter::Parenthesis, std::move(call));
+    } else {
+        block.append(std::move(call));
     }
-    return tokens::quote(
-        "{ let mut __props = <<#t as #scene::SceneComponent>::Props as #default>::default();"
-        "  let __props_ref = &mut __props;"
-        "  #props #call }",
-        {{"t", type.path},
-         {"scene", ctx.scene()},
-         {"default", velk_macro_utils::FQDefault{}},
-         {"props", std::move(props)},
-         {"call", std::move(call)}});
+    group(out, Delimiter::Brace, std::move(block));
 }
 
 }  // namespace
 
-Result<TokenStream> into_tokens(VsnScene&& scene, VsnCodegenCtx& ctx) {
-    return std::visit(
-        Overloaded{
-            [&](VsnScene::Asset& a) -> Result<TokenStream> {
-                return tokens::quote("#scene::CachedSceneAsset::from(#asset)",
-                                     {{"scene", ctx.scene()}, {"asset", a.path.token}});
-            },
-            [&](VsnScene::Function& f) -> Result<TokenStream> {
-                return into_tokens(std::move(f.function), ctx);
-            },
-            [&](VsnScene::Type& t) { return scene_component(t.type, ctx); },
-            [&](VsnScene::Expression& e) -> Result<TokenStream> { return std::move(e.tokens); },
-        },
-        scene.v);
+void into_tokens(VsnScene&& scene, VsnCodegenCtx& ctx, TokenStream& out) {
+    std::visit(Overloaded{
+                   [&](VsnScene::Asset& a) {
+                       // `SCENE::CachedSceneAsset::from(PATH)`
+                       crate_path(out, ctx.scene(), {"CachedSceneAsset", "from"});
+                       TokenStream path;
+                       path.push(a.path.token);
+                       group(out, Delimiter::Parenthesis, std::move(path));
+                   },
+                   [&](VsnScene::Function& f) { into_tokens(std::move(f.function), ctx, out); },
+                   [&](VsnScene::Type& t) { scene_component(t.type, ctx, out); },
+                   [&](VsnScene::Expression& e) { out.append(std::move(e.tokens)); },
+               },
+               scene.v);
 }
 
-Result<TokenStream> into_tokens(VsnSceneFn&& function, VsnCodegenCtx& ctx) {
+void into_tokens(VsnSceneFn&& function, VsnCodegenCtx& ctx, TokenStream& out) {
+    // `SCENE::SceneScope(PATH ARGS)`
     TokenStream call = tokens::to_token_stream(function.path);
-    extend(call, TRY(into_tokens(std::move(function.args), ctx)));
-    return tokens::quote("#scene::SceneScope(#call)",
-                         {{"scene", ctx.scene()}, {"call", std::move(call)}});
+    into_tokens(std::move(function.args), ctx, call);
+    crate_path(out, ctx.scene(), {"SceneScope"});
+    group(out, Delimiter::Parenthesis, std::move(call));
 }
 
-Result<TokenStream> into_tokens(VsnFnArgs&& args, VsnCodegenCtx& ctx) {
+void into_tokens(VsnFnArgs&& args, VsnCodegenCtx& ctx, TokenStream& out) {
     TokenStream items;
     for (std::size_t i = 0; i < args.args.size(); ++i) {
         if (i > 0) {
             punct(items, ',');
         }
-        extend(items, TRY(into_tokens(std::move(args.args[i]), ctx)));
+        into_tokens(std::move(args.args[i]), ctx, items);
     }
-    TokenStream out;
     group(out, Delimiter::Parenthesis, std::move(items));
-    return out;
 }
 
-Result<TokenStream> into_tokens(VsnFnArg&& arg, VsnCodegenCtx& ctx) {
-    return std::visit(
+void into_tokens(VsnFnArg&& arg, VsnCodegenCtx& ctx, TokenStream& out) {
+    std::visit(
         Overloaded{
-            [&](VsnFnArg::EntityRefList& list) -> Result<TokenStream> {
+            [&](VsnFnArg::EntityRefList& list) {
                 TokenStream items;
                 for (std::size_t i = 0; i < list.values.size(); ++i) {
                     if (i > 0) {
                         punct(items, ',');
                     }
-                    extend(items, TRY(to_tokens(list.values[i], ctx)));
+                    to_tokens(list.values[i], ctx, items);
                 }
-                TokenStream out;
                 group(out, Delimiter::Bracket, std::move(items));
-                return out;
             },
-            [&](VsnFnArg::EntityRef& ref) -> Result<TokenStream> {
+            [&](VsnFnArg::EntityRef& ref) {
                 // `ECS::template::EntityTemplate::SceneEntityReference(
                 //     ECS::template::SceneEntityReference::new(LOCATION, INDEX, _call_id))`
                 std::size_t index = ctx.entity_refs.get(ref.ident.written());
                 TokenStream reference;
                 scene_entity_reference(reference, ctx, index, false);
-                TokenStream out;
                 crate_path(out, ctx.ecs(), {"template", "EntityTemplate", "SceneEntityReference"});
                 group(out, Delimiter::Parenthesis, std::move(reference));
-                return out;
             },
-            [&](VsnFnArg::Tokens& t) -> Result<TokenStream> { return std::move(t.tokens); },
+            [&](VsnFnArg::Tokens& t) { out.append(std::move(t.tokens)); },
         },
         arg.v);
 }
 
-TokenStream into_tokens(VsnSceneListItems&& items, VsnCodegenCtx& ctx) {
+void into_tokens(VsnSceneListItems&& items, VsnCodegenCtx& ctx, TokenStream& out) {
     // All of a list's comma warnings come before those its entities raise.
     for (Span comma : items.deprecated_comma_spans) {
         ctx.warnings.push_back(deprecation_warning(
@@ -130,25 +172,23 @@ TokenStream into_tokens(VsnSceneListItems&& items, VsnCodegenCtx& ctx) {
             "Comma separators (and parentheses around entities) have been deprecated in VSN. Use "
             "`--` to separate entities and remove any parentheses"));
     }
-    std::vector<TokenStream> rendered;
-    rendered.reserve(items.items.size());
+    NestedTupleWriter tuple(out, items.items.size());
     for (VsnSceneListItem& item : items.items) {
         std::visit(
             Overloaded{
                 [&](VsnSceneListItem::EntityScene& e) {
                     // `SCENE::EntityScene(ENTITY)`
-                    TokenStream item;
-                    crate_path(item, ctx.scene(), {"EntityScene"});
-                    group(item, Delimiter::Parenthesis, into_tokens(std::move(e.scene), ctx));
-                    rendered.push_back(std::move(item));
+                    TokenStream entity;
+                    into_tokens(std::move(e.scene), ctx, entity);
+                    TokenStream& part = tuple.next();
+                    crate_path(part, ctx.scene(), {"EntityScene"});
+                    group(part, Delimiter::Parenthesis, std::move(entity));
                 },
-                [&](VsnSceneListItem::Expression& e) { rendered.push_back(std::move(e.tokens)); },
+                [&](VsnSceneListItem::Expression& e) { tuple.next().append(std::move(e.tokens)); },
             },
             item.v);
     }
-    TokenStream out;
-    AutoNestTuple{rendered}.to_tokens(out);
-    return out;
+    tuple.finish();
 }
 
 }  // namespace vsn

@@ -3,7 +3,9 @@
 // Small token builders shared by the generator's files.
 
 #include <algorithm>
-#include <iterator>
+#include <array>
+#include <charconv>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -27,36 +29,13 @@ struct Overloaded : F... {
 template <class... F>
 Overloaded(F...) -> Overloaded<F...>;
 
-// Moves the trees of `in` to the end of `out`, growing `out` geometrically
-// so that many appends to one stream stay linear.
-inline void extend(TokenStream& out, TokenStream&& in) {
-    TokenStream::Trees& dst = out.trees();
-    TokenStream::Trees& src = in.trees();
-    if (dst.empty()) {
-        std::swap(dst, src);
-    } else {
-        dst.insert(dst.end(), std::make_move_iterator(src.begin()),
-                   std::make_move_iterator(src.end()));
-    }
-    in.clear();
-}
-
-// Room for `n` more trees, growing geometrically so that repeated calls on
-// one stream stay linear.
-inline void reserve_more(TokenStream& out, std::size_t n) {
-    TokenStream::Trees& trees = out.trees();
-    if (trees.capacity() < trees.size() + n) {
-        trees.reserve(std::max(trees.size() + n, 2 * trees.capacity()));
-    }
-}
-
 inline void punct(TokenStream& out, char c, Spacing spacing = Spacing::Alone) {
     out.push(Punct{c, spacing, Span::call_site()});
 }
 inline void ident(TokenStream& out, std::string_view text) {
     out.push(Ident(tokens::Text(text), Span::call_site()));
 }
-inline void group(TokenStream& out, Delimiter delimiter, TokenStream inner) {
+inline void group(TokenStream& out, Delimiter delimiter, TokenStream&& inner) {
     out.push(Group(delimiter, std::move(inner)));
 }
 // `..` or `..=`.
@@ -78,7 +57,11 @@ inline void into_call(TokenStream& out) {
 
 // `0usize`, `1usize`, ...
 inline Literal usize_literal(std::size_t n) {
-    return Literal(std::to_string(n) + "usize", Span::call_site());
+    constexpr std::string_view kSuffix = "usize";
+    char text[32];  // room for every digit of a size_t and the suffix
+    char* end = std::to_chars(text, text + sizeof text - kSuffix.size(), n).ptr;
+    end = std::copy(kSuffix.begin(), kSuffix.end(), end);
+    return Literal(tokens::Text(std::string_view(text, end - text)), Span::call_site());
 }
 
 inline void compile_error(TokenStream& out, Span span, std::string message) {
@@ -86,19 +69,20 @@ inline void compile_error(TokenStream& out, Span span, std::string message) {
 }
 
 // The field names of one braced list seen so far, compared by their text as
-// written: a scan while the list is short, a hash set once it is long.
+// written: a scan of a small inline table while the list is short, a hash
+// set once it is long.
 class FieldNames {
   public:
     // False when the name was seen before.
     bool insert(const Ident& name) {
         if (large_.empty()) {
-            for (const Ident* seen : small_) {
-                if (seen->text == name.text && seen->raw == name.raw) {
+            for (std::size_t i = 0; i < small_count_; ++i) {
+                if (small_[i]->text == name.text && small_[i]->raw == name.raw) {
                     return false;
                 }
             }
-            if (small_.size() < kSmall) {
-                small_.push_back(&name);
+            if (small_count_ < kSmall) {
+                small_[small_count_++] = &name;
                 return true;
             }
             for (const Ident* seen : small_) {
@@ -110,29 +94,55 @@ class FieldNames {
 
   private:
     static constexpr std::size_t kSmall = 16;
-    std::vector<const Ident*> small_;
+    std::array<const Ident*, kSmall> small_{};
+    std::size_t small_count_ = 0;
     std::unordered_set<std::string> large_;
 };
 
 // `CRATE::S0::S1...`: a crate path (the scene or ECS path) and segments.
 inline void crate_path(TokenStream& out, const TokenStream& crate,
                        std::initializer_list<std::string_view> segments) {
-    reserve_more(out, crate.size() + 3 * segments.size() + 2);
-    out.append(crate);
+    // A crate path is a handful of leaves, so it is copied tree by tree
+    // rather than through the general copy, which is built for deep trees.
+    for (const TokenTree& tree : crate) {
+        out.push(tree);
+    }
     for (std::string_view segment : segments) {
         out.push_colon2();
         ident(out, segment);
     }
 }
 
-// `ECS::template::SceneEntityReference::new(LOCATION, INDEX, _call_id)`, with
-// a comma after `_call_id` when `trailing_comma` is set.
-inline void scene_entity_reference(TokenStream& out, const VsnCodegenCtx& ctx, std::size_t index,
-                                   bool trailing_comma) {
-    crate_path(out, ctx.ecs(), {"template", "SceneEntityReference", "new"});
+// `::` whose second colon is joint as well, as in `::<` and in a `::` that
+// runs into an interpolated name.
+inline void colon2_joint(TokenStream& out) {
+    punct(out, ':', Spacing::Joint);
+    punct(out, ':', Spacing::Joint);
+}
+
+// A copy of the call site's location tuple, which every entity reference
+// repeats. The tuple holds only leaves, so one level of copying is all it
+// takes.
+void push_location(TokenStream& out, const VsnCodegenCtx& ctx);
+
+// `<T as CRATE::S0::S1...>`, the start of a qualified path: the `<` and `>`
+// are joint, as the `::` that follows the `>` needs.
+inline void qualified_self(TokenStream& out, const Path& type, const TokenStream& crate,
+                           std::initializer_list<std::string_view> trait) {
+    punct(out, '<', Spacing::Joint);
+    type.to_tokens(out);
+    ident(out, "as");
+    crate_path(out, crate, trait);
+    punct(out, '>', Spacing::Joint);
+}
+
+// `(LOCATION, INDEX, _call_id)`, with a comma after `_call_id` when
+// `trailing_comma` is set: the arguments that make an entity reference.
+inline void reference_args(TokenStream& out, const VsnCodegenCtx& ctx, std::size_t index,
+                           bool trailing_comma) {
     TokenStream args;
     args.reserve(6);
-    args.append(ctx.location);
+    push_location(args, ctx);
     punct(args, ',');
     args.push(usize_literal(index));
     punct(args, ',');
@@ -141,6 +151,14 @@ inline void scene_entity_reference(TokenStream& out, const VsnCodegenCtx& ctx, s
         punct(args, ',');
     }
     group(out, Delimiter::Parenthesis, std::move(args));
+}
+
+// `ECS::template::SceneEntityReference::new(LOCATION, INDEX, _call_id)`, with
+// a comma after `_call_id` when `trailing_comma` is set.
+inline void scene_entity_reference(TokenStream& out, const VsnCodegenCtx& ctx, std::size_t index,
+                                   bool trailing_comma) {
+    crate_path(out, ctx.ecs(), {"template", "SceneEntityReference", "new"});
+    reference_args(out, ctx, index, trailing_comma);
 }
 
 // `M0.M1.M2`.

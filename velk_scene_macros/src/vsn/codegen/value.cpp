@@ -15,59 +15,56 @@ bool is_range(const VsnValue& value) {
 
 // A range side that is itself a range goes in parentheses: `0..1..2` is no
 // Rust, `0..(1..2)` is.
-void push_range_side(TokenStream& out, const VsnValue& side, TokenStream tokens) {
+template <class WriteSide>
+void push_range_side(TokenStream& out, const VsnValue& side, WriteSide write) {
     if (is_range(side)) {
-        group(out, Delimiter::Parenthesis, std::move(tokens));
+        TokenStream inner;
+        write(inner);
+        group(out, Delimiter::Parenthesis, std::move(inner));
     } else {
-        extend(out, std::move(tokens));
+        write(out);
     }
 }
 
 }  // namespace
 
+void to_tokens(const VsnValue& value, VsnCodegenCtx& ctx, TokenStream& out) {
+    std::visit(Overloaded{
+                   [&](const VsnValue::LitValue&) { to_tokens(value, out); },
+                   [&](const VsnValue::Type& type) { init_tokens(type.type, ctx, out); },
+                   [&](const VsnValue::EntityRef& ref) {
+                       // `ECS::template::EntityTemplate::from_reference(LOCATION, INDEX, _call_id)`
+                       std::size_t index = ctx.entity_refs.get(ref.ident.written());
+                       crate_path(out, ctx.ecs(), {"template", "EntityTemplate", "from_reference"});
+                       TokenStream args;
+                       args.reserve(5);
+                       args.append(ctx.location);
+                       punct(args, ',');
+                       args.push(usize_literal(index));
+                       punct(args, ',');
+                       ident(args, "_call_id");
+                       group(out, Delimiter::Parenthesis, std::move(args));
+                   },
+                   [&](const VsnValue::Range& range) {
+                       // The start is rendered (and its values hoisted) before the end.
+                       push_range_side(out, *range.start, [&](TokenStream& side) {
+                           to_tokens(*range.start, ctx, side);
+                       });
+                       range_op(out, range.inclusive);
+                       push_range_side(out, *range.end, [&](TokenStream& side) {
+                           to_tokens(*range.end, ctx, side);
+                       });
+                   },
+                   // Expressions, closures, identifiers and tuples.
+                   [&](const auto&) { out.push(ctx.hoisted.hoist(value)); },
+               },
+               value.v);
+}
+
 Result<TokenStream> to_tokens(const VsnValue& value, VsnCodegenCtx& ctx) {
-    return std::visit(
-        Overloaded{
-            [&](const VsnValue::LitValue&) -> Result<TokenStream> {
-                TokenStream out;
-                to_tokens(value, out);
-                return out;
-            },
-            [&](const VsnValue::Type& type) -> Result<TokenStream> {
-                return init_tokens(type.type, ctx);
-            },
-            [&](const VsnValue::EntityRef& ref) -> Result<TokenStream> {
-                // `ECS::template::EntityTemplate::from_reference(LOCATION, INDEX, _call_id)`
-                std::size_t index = ctx.entity_refs.get(ref.ident.written());
-                TokenStream out;
-                crate_path(out, ctx.ecs(), {"template", "EntityTemplate", "from_reference"});
-                TokenStream args;
-                args.reserve(5);
-                args.append(ctx.location);
-                punct(args, ',');
-                args.push(usize_literal(index));
-                punct(args, ',');
-                ident(args, "_call_id");
-                group(out, Delimiter::Parenthesis, std::move(args));
-                return out;
-            },
-            [&](const VsnValue::Range& range) -> Result<TokenStream> {
-                TokenStream start = TRY(to_tokens(*range.start, ctx));
-                TokenStream end = TRY(to_tokens(*range.end, ctx));
-                TokenStream out;
-                push_range_side(out, *range.start, std::move(start));
-                range_op(out, range.inclusive);
-                push_range_side(out, *range.end, std::move(end));
-                return out;
-            },
-            // Expressions, closures, identifiers and tuples.
-            [&](const auto&) -> Result<TokenStream> {
-                TokenStream out;
-                out.push(ctx.hoisted.hoist(value));
-                return out;
-            },
-        },
-        value.v);
+    TokenStream out;
+    to_tokens(value, ctx, out);
+    return out;
 }
 
 namespace {
@@ -87,64 +84,61 @@ bool has_suffix(const Lit& lit) {
 }  // namespace
 
 void to_tokens(const VsnValue& value, TokenStream& out) {
-    std::visit(Overloaded{
-                   [&](const VsnValue::Expression& e) {
-                       group(out, Delimiter::Brace, e.tokens);
-                       into_call(out);
-                   },
-                   [&](const VsnValue::Closure& c) {
-                       group(out, Delimiter::Parenthesis, c.tokens);
-                       into_call(out);
-                   },
-                   [&](const VsnValue::IdentValue& i) {
-                       TokenStream inner;
-                       inner.push(i.ident);
-                       group(out, Delimiter::Parenthesis, std::move(inner));
-                       into_call(out);
-                   },
-                   [&](const VsnValue::LitValue& l) {
-                       if (is_string_literal(l.lit)) {
-                           l.lit.to_tokens(out);
-                           into_call(out);
-                       } else if (has_suffix(l.lit)) {
-                           TokenStream inner;
-                           l.lit.to_tokens(inner);
-                           group(out, Delimiter::Parenthesis, std::move(inner));
-                           into_call(out);
-                       } else {
-                           l.lit.to_tokens(out);
-                       }
-                   },
-                   [&](const VsnValue::Type& t) { literal_free(t.type, out); },
-                   [&](const VsnValue::Tuple& t) {
-                       TokenStream inner;
-                       for (std::size_t i = 0; i < t.tuple.values.size(); ++i) {
-                           if (i > 0) {
-                               punct(inner, ',');
-                           }
-                           to_tokens(t.tuple.values[i], inner);
-                       }
-                       group(out, Delimiter::Parenthesis, std::move(inner));
-                   },
-                   [&](const VsnValue::EntityRef& r) {
-                       // Without the context there is no name table to give an index.
-                       compile_error(
-                           out, r.ident.span,
-                           "Entity reference `#" + r.ident.written() +
-                               "` cannot be used inside a tuple or a struct update base; "
-                               "write this value as a Rust expression inside `{ }` instead");
-                   },
-                   [&](const VsnValue::Range& r) {
-                       TokenStream start;
-                       to_tokens(*r.start, start);
-                       TokenStream end;
-                       to_tokens(*r.end, end);
-                       push_range_side(out, *r.start, std::move(start));
-                       range_op(out, r.inclusive);
-                       push_range_side(out, *r.end, std::move(end));
-                   },
-               },
-               value.v);
+    std::visit(
+        Overloaded{
+            [&](const VsnValue::Expression& e) {
+                group(out, Delimiter::Brace, TokenStream(e.tokens));
+                into_call(out);
+            },
+            [&](const VsnValue::Closure& c) {
+                group(out, Delimiter::Parenthesis, TokenStream(c.tokens));
+                into_call(out);
+            },
+            [&](const VsnValue::IdentValue& i) {
+                TokenStream inner;
+                inner.push(i.ident);
+                group(out, Delimiter::Parenthesis, std::move(inner));
+                into_call(out);
+            },
+            [&](const VsnValue::LitValue& l) {
+                if (is_string_literal(l.lit)) {
+                    l.lit.to_tokens(out);
+                    into_call(out);
+                } else if (has_suffix(l.lit)) {
+                    TokenStream inner;
+                    l.lit.to_tokens(inner);
+                    group(out, Delimiter::Parenthesis, std::move(inner));
+                    into_call(out);
+                } else {
+                    l.lit.to_tokens(out);
+                }
+            },
+            [&](const VsnValue::Type& t) { literal_free(t.type, out); },
+            [&](const VsnValue::Tuple& t) {
+                TokenStream inner;
+                for (std::size_t i = 0; i < t.tuple.values.size(); ++i) {
+                    if (i > 0) {
+                        punct(inner, ',');
+                    }
+                    to_tokens(t.tuple.values[i], inner);
+                }
+                group(out, Delimiter::Parenthesis, std::move(inner));
+            },
+            [&](const VsnValue::EntityRef& r) {
+                // Without the context there is no name table to give an index.
+                compile_error(out, r.ident.span,
+                              "Entity reference `#" + r.ident.written() +
+                                  "` cannot be used inside a tuple or a struct update base; "
+                                  "write this value as a Rust expression inside `{ }` instead");
+            },
+            [&](const VsnValue::Range& r) {
+                push_range_side(out, *r.start,
+                                [&](TokenStream& side) { to_tokens(*r.start, side); });
+                range_op(out, r.inclusive);
+                push_range_side(out, *r.end, [&](TokenStream& side) { to_tokens(*r.end, side); });
+            },
+        },
+        value.v);
 }
 
 }  // namespace vsn
