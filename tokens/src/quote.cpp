@@ -253,6 +253,8 @@ void fill(TokenStream& out, const Template& t, std::initializer_list<Hole> holes
                 const bool last_use = --remaining[step.a] == 0;
                 if (hole.single) {
                     current().push(last_use ? std::move(*hole.single) : *hole.single);
+                } else if (hole.borrowed != nullptr) {
+                    current().append(*hole.borrowed);
                 } else if (last_use) {
                     current().append(std::move(hole.value));
                 } else {

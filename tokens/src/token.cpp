@@ -97,6 +97,11 @@ void TokenStream::append(TokenStream&& other) {
 }
 
 void TokenStream::append(const TokenStream& other) {
+    if (&other == this) {
+        TokenStream copy(other);
+        append(std::move(copy));
+        return;
+    }
     // Work: a source level and the destination level it is copied into. The
     // work list lives on the stack until a copy holds many groups at once.
     struct Work {
@@ -129,16 +134,25 @@ void TokenStream::append(const TokenStream& other) {
             w = inline_work[--inline_count];
         }
         grow_for(*w.to, w.from->size());
-        for (const TokenTree& tree : *w.from) {
+        const TokenTree* from = w.from->data();
+        const std::size_t n = w.from->size();
+        for (std::size_t i = 0; i < n;) {
+            // A run of plain trees is copied as its bytes, in one go.
+            std::size_t run = i;
+            while (run < n && from[run].is_plain()) {
+                ++run;
+            }
+            if (run > i) {
+                w.to->append_bitwise(from + i, run - i);
+                i = run;
+                continue;
+            }
+            const TokenTree& tree = from[i++];
             if (tree.is_group()) {
                 const Group& g = tree.group();
                 w.to->emplace_back(Group(g.delimiter, TokenStream(), g.open, g.close, g.whole));
-            } else if (tree.is_ident()) {
-                w.to->emplace_back(tree.ident());
-            } else if (tree.is_punct()) {
-                w.to->emplace_back(tree.punct());
             } else {
-                w.to->emplace_back(tree.literal());
+                w.to->emplace_back(tree);
             }
         }
         // Second pass: the destination vector no longer grows at this level,

@@ -23,6 +23,19 @@ TEST(Quote, RepeatedHoleIsCopied) {
     EXPECT_EQ(to_string(out), "(a::b(c), [a::b(c)], a::b(c))");
 }
 
+TEST(Quote, BorrowedStreamIsCopiedWhereUsedAndKept) {
+    const TokenStream kept = test::must_lex("a_path_segment_too_long_to_be_inline::b (c)");
+    TokenStream out = quote("#x + #x", {{"x", kept}});
+    EXPECT_EQ(
+        to_string(out),
+        "a_path_segment_too_long_to_be_inline::b(c) + a_path_segment_too_long_to_be_inline::b(c)");
+    EXPECT_EQ(to_string(kept), "a_path_segment_too_long_to_be_inline::b(c)");
+    // A stream appended to itself doubles.
+    TokenStream twice = kept;
+    twice.append(twice);
+    EXPECT_EQ(twice.size(), 2 * kept.size());
+}
+
 TEST(Quote, HashWithoutIdentifierIsPlain) {
     TokenStream out =
         quote("#[derive(X)] #![allow(y)] # { z } #(#v)* # 1 ## ", {{"v", Literal("1", Span())}});

@@ -20,16 +20,20 @@
 
 namespace tokens {
 
-// One named value to interpolate. It owns its tokens; `quote` moves them
-// out, so a stream passed by value is never copied. A single tree (the most
-// common hole: a name, a path segment, a literal) is held as it is, with no
-// stream of its own.
+// One named value to interpolate. A stream passed as a temporary (or moved)
+// is owned and moved out at its last use; a stream passed as an lvalue is
+// borrowed and copied where it is used, so the caller keeps it and nothing is
+// copied ahead of time (it must not be the stream being filled, nor lie
+// inside it). A single tree (the most common hole: a name, a path
+// segment, a literal) is held as it is, with no stream of its own.
 struct Hole {
     std::string_view name;
     mutable TokenStream value;
     mutable std::optional<TokenTree> single;
+    const TokenStream* borrowed = nullptr;
 
-    Hole(std::string_view n, TokenStream v) : name(n), value(std::move(v)) {}
+    Hole(std::string_view n, TokenStream&& v) : name(n), value(std::move(v)) {}
+    Hole(std::string_view n, const TokenStream& v) : name(n), borrowed(&v) {}
     Hole(std::string_view n, TokenTree v) : name(n), single(std::move(v)) {}
     Hole(std::string_view n, Ident v) : name(n), single(std::in_place, std::move(v)) {}
     Hole(std::string_view n, Literal v) : name(n), single(std::in_place, std::move(v)) {}
@@ -40,7 +44,9 @@ struct Hole {
         v.to_tokens(value);
     }
 
-    std::size_t size() const { return single ? 1 : value.size(); }
+    std::size_t size() const {
+        return single ? 1 : borrowed != nullptr ? borrowed->size() : value.size();
+    }
 };
 
 // Fills the template. A hole the template names but `holes` lacks, or a
