@@ -3,6 +3,8 @@
 #include "tokens/wire.hpp"
 
 #include <limits>
+#include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "tokens/escape.hpp"
@@ -159,7 +161,27 @@ TokenStream decode(std::span<const Record> records, std::string_view text) {
     return decode(records, text, std::numeric_limits<std::uint32_t>::max());
 }
 
-void encode_into(const TokenStream& stream, Buffers& out) {
+namespace {
+
+// The trees of a level that has been written, whose groups were emptied when
+// their own content was written: what is left to free is long texts.
+void destroy_written_level(TokenStream::Trees& trees) {
+    for (TokenTree& tree : trees) {
+        if (!tree.is_plain() && !tree.is_group()) {
+            std::destroy_at(&tree);
+        }
+    }
+    trees.forget_elements();
+}
+
+// Writes `stream`. When `Stream` is not const, each level is freed as soon as
+// it is written, so the tree is walked once instead of once more by its
+// destructor. Only a written level is freed, so should writing fail part of
+// the way, what is left is still a whole tree.
+template <class Stream>
+void encode_levels(Stream& stream, Buffers& out) {
+    constexpr bool kConsume = !std::is_const_v<Stream>;
+    using Trees = std::conditional_t<kConsume, TokenStream::Trees, const TokenStream::Trees>;
     // Reserve from the token count so both buffers grow once.
     std::size_t tokens = stream.token_count();
     out.records.reserve(out.records.size() + tokens);
@@ -173,21 +195,28 @@ void encode_into(const TokenStream& stream, Buffers& out) {
         out.text.append(t);
     };
     struct Level {
-        const TokenStream::Trees* trees;
+        Trees* trees;
         std::size_t next;
     };
     std::vector<Level> stack{{&stream.trees(), 0}};
     while (!stack.empty()) {
         Level& level = stack.back();
         if (level.next == level.trees->size()) {
+            Trees* written = level.trees;
             stack.pop_back();
+            if constexpr (kConsume) {
+                destroy_written_level(*written);
+                if (!stack.empty()) {
+                    *written = TokenStream::Trees();  // the group's buffer
+                }
+            }
             if (!stack.empty()) {
                 out.records.push_back(
                     Record{static_cast<std::uint8_t>(RecordKind::GroupClose), 0, 0, 0, 0, 0});
             }
             continue;
         }
-        const TokenTree& tree = (*level.trees)[level.next++];
+        auto& tree = (*level.trees)[level.next++];
         Record r{0, 0, 0, span_to_wire(tree.span()), 0, 0};
         if (tree.is_ident()) {
             const Ident& ident = tree.ident();
@@ -203,7 +232,7 @@ void encode_into(const TokenStream& stream, Buffers& out) {
             r.kind = static_cast<std::uint8_t>(RecordKind::Literal);
             add_text(tree.literal().text, r.text_offset, r.text_len);
         } else {
-            const Group& g = tree.group();
+            auto& g = tree.group();
             r.kind = static_cast<std::uint8_t>(RecordKind::GroupOpen);
             r.delimiter = delimiter_to_wire(g.delimiter);
             r.span = span_to_wire(g.whole);
@@ -215,6 +244,16 @@ void encode_into(const TokenStream& stream, Buffers& out) {
         }
         out.records.push_back(r);
     }
+}
+
+}  // namespace
+
+void encode_into(const TokenStream& stream, Buffers& out) {
+    encode_levels(stream, out);
+}
+
+void encode_into(TokenStream&& stream, Buffers& out) {
+    encode_levels(stream, out);
 }
 
 Buffers encode(const TokenStream& stream) {

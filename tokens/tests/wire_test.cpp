@@ -83,6 +83,24 @@ TEST(Wire, RoundTripKeepsTreesSpacingAndSpans) {
               to_spaced_string(s) + " " + to_spaced_string(s));
 }
 
+// Encoding a stream that is given away writes the same records and frees the
+// trees as it goes, deep nesting and long texts included.
+TEST(Wire, EncodingAConsumedStreamWritesTheSame) {
+    TokenStream s = test::must_lex(
+        "a_name_longer_than_the_inline_text_of_a_token (b [\"a literal longer than inline\"]) "
+        "{} ((()))" +
+        std::string(3000, '(') + "deep" + std::string(3000, ')'));
+    number_spans(s);
+    const wire::Buffers kept = wire::encode(s);
+    wire::Buffers consumed;
+    wire::encode_into(std::move(s), consumed);
+    EXPECT_TRUE(s.empty());
+    ASSERT_EQ(consumed.records.size(), kept.records.size());
+    EXPECT_EQ(consumed.text, kept.text);
+    EXPECT_EQ(with_spans(wire::decode(consumed.records, consumed.text)),
+              with_spans(wire::decode(kept.records, kept.text)));
+}
+
 TEST(Wire, SpanHandles) {
     EXPECT_EQ(wire::span_to_wire(Span::call_site()), 0u);
     EXPECT_EQ(wire::span_to_wire(Span::bridge(7)), 7u);

@@ -106,7 +106,7 @@ extern "C" VelkResponse velk_expand(uint32_t kind, const VelkRequest* request) n
 
         auto owner = std::make_unique<ResponseOwner>();
         tokens::TokenStream output = run_macro(kind, input, call_site);
-        tokens::wire::encode_into(output, owner->output);
+        tokens::wire::encode_into(std::move(output), owner->output);
         return ok_response(std::move(owner));
     } catch (const std::exception& error) {
         // tokens::FatalError among them: its text is the user's message.

@@ -58,6 +58,10 @@ TokenStream decode(std::span<const Record> records, std::string_view text,
 // Encodes a stream.
 Buffers encode(const TokenStream& stream);
 void encode_into(const TokenStream& stream, Buffers& out);
+// The same, freeing the stream's trees as they are written (one walk over
+// the tree instead of two); the stream is left empty, or, should encoding
+// fail, holding what was not yet written.
+void encode_into(TokenStream&& stream, Buffers& out);
 
 std::uint32_t span_to_wire(Span span);
 Span span_from_wire(std::uint32_t handle);
