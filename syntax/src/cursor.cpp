@@ -48,15 +48,9 @@ void Cursor::skip_one() {
     normalize();
 }
 
-bool Cursor::at_end() const {
-    const Frame& top = frames_[depth_ - 1];
-    return top.index >= top.trees->size();
-}
-
-const TokenTree* Cursor::peek_tree(std::size_t n) const {
-    if (n == 0) {
-        return at_end() ? nullptr : &(*frames_[depth_ - 1].trees)[frames_[depth_ - 1].index];
-    }
+// The general walk of peek_tree, through invisible groups and the ends of
+// their content.
+const TokenTree* Cursor::peek_tree_slow(std::size_t n) const {
     Cursor ahead = *this;
     for (std::size_t i = 0; i < n; ++i) {
         if (ahead.at_end()) {
@@ -67,14 +61,31 @@ const TokenTree* Cursor::peek_tree(std::size_t n) const {
     return ahead.peek_tree(0);
 }
 
-bool Cursor::peek_punct(char c, std::size_t n) const {
-    const TokenTree* t = peek_tree(n);
-    return t != nullptr && t->is_punct(c);
-}
-
 bool Cursor::peek_puncts(std::string_view p) const {
     if (p.empty()) {
         return false;
+    }
+    // Fast path: punctuation is never an invisible group, so while the
+    // characters stand in the current sequence they are read in place.
+    const Frame& top = frames_[depth_ - 1];
+    std::size_t i = 0;
+    for (; top.index + i < top.trees->size(); ++i) {
+        const TokenTree& t = (*top.trees)[top.index + i];
+        if (!t.is_punct(p[i])) {
+            if (t.is_group(Delimiter::None)) {
+                break;  // the general walk below looks inside
+            }
+            return false;
+        }
+        if (i + 1 == p.size()) {
+            return true;
+        }
+        if (t.punct().spacing != Spacing::Joint) {
+            return false;
+        }
+    }
+    if (top.index + i >= top.trees->size() && depth_ == 1) {
+        return false;  // the end of the whole sequence
     }
     Cursor ahead = *this;
     for (std::size_t i = 0; i < p.size(); ++i) {
@@ -110,13 +121,8 @@ bool Cursor::peek_literal(std::size_t n) const {
     return t != nullptr && t->is_literal();
 }
 
-const TokenTree& Cursor::next() {
-    if (at_end()) {
-        tokens::fatal("assertion failed: !at_end()");
-    }
-    const TokenTree& tree = (*frames_[depth_ - 1].trees)[frames_[depth_ - 1].index];
-    skip_one();
-    return tree;
+void Cursor::fail_at_end() {
+    tokens::fatal("assertion failed: !at_end()");
 }
 
 const TokenTree* Cursor::try_next() {
@@ -154,6 +160,15 @@ Result<std::vector<Span>> Cursor::parse_punct(std::string_view p) {
     }
     *this = ahead;
     return spans;
+}
+
+Result<Span> Cursor::parse_one_punct(char c) {
+    const TokenTree* t = peek_tree();
+    if (t == nullptr || !t->is_punct(c)) {
+        return std::unexpected(Error(span(), "expected `" + std::string(1, c) + "`"));
+    }
+    next();
+    return t->punct().span;
 }
 
 bool operator==(const Cursor& a, const Cursor& b) {

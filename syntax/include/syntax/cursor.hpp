@@ -39,11 +39,33 @@ class Cursor {
     // A cursor over any sequence with the given end span.
     Cursor(const TokenStream& stream, Span end_span);
 
-    bool at_end() const;
+    bool at_end() const {
+        const Frame& top = frames_[depth_ - 1];
+        return top.index >= top.trees->size();
+    }
     // The n-th token tree ahead (looking through invisible groups), or
     // nullptr past the end.
-    const TokenTree* peek_tree(std::size_t n = 0) const;
-    bool peek_punct(char c, std::size_t n = 0) const;
+    const TokenTree* peek_tree(std::size_t n = 0) const {
+        // Most input has no invisible group: when the n-th tree stands in the
+        // current sequence with none before it, it is read directly.
+        const Frame& top = frames_[depth_ - 1];
+        if (top.index + n < top.trees->size()) {
+            std::size_t i = 1;
+            while (i <= n && !(*top.trees)[top.index + i].is_group(Delimiter::None)) {
+                ++i;
+            }
+            if (i > n) {
+                return &(*top.trees)[top.index + n];
+            }
+        } else if (n == 0) {
+            return nullptr;
+        }
+        return peek_tree_slow(n);
+    }
+    bool peek_punct(char c, std::size_t n = 0) const {
+        const TokenTree* t = peek_tree(n);
+        return t != nullptr && t->is_punct(c);
+    }
     // The next tokens spell `p` (one or more punctuation characters, each but
     // the last joint to the next).
     bool peek_puncts(std::string_view p) const;
@@ -53,7 +75,20 @@ class Cursor {
     bool peek_literal(std::size_t n = 0) const;
 
     // Consumes and returns the next token tree. Precondition: !at_end().
-    const TokenTree& next();
+    const TokenTree& next() {
+        if (at_end()) {
+            fail_at_end();
+        }
+        Frame& top = frames_[depth_ - 1];
+        const TokenTree& tree = (*top.trees)[top.index];
+        ++top.index;
+        // Only the end of a sequence or an invisible group needs the frames
+        // to change.
+        if (top.index >= top.trees->size() || (*top.trees)[top.index].is_group(Delimiter::None)) {
+            normalize();
+        }
+        return tree;
+    }
     // Consumes the next tree if there is one; nullptr at the end.
     const TokenTree* try_next();
 
@@ -74,6 +109,8 @@ class Cursor {
     // "expected `P`" at the next token or the end span, never prefixed; on
     // success the spans of the characters of `p`, consumed.
     Result<std::vector<Span>> parse_punct(std::string_view p);
+    // As parse_punct for one character: its span.
+    Result<Span> parse_one_punct(char c);
 
     // Position comparison within one sequence (forks of one cursor).
     friend bool operator==(const Cursor& a, const Cursor& b);
@@ -91,6 +128,8 @@ class Cursor {
 
     void normalize();
     void skip_one();
+    const TokenTree* peek_tree_slow(std::size_t n) const;
+    [[noreturn]] static void fail_at_end();
 
     std::array<Frame, kMaxFrames> frames_{};
     std::size_t depth_ = 1;
