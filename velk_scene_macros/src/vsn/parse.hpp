@@ -53,6 +53,10 @@ Result<TokenStream> parse_closure_loose(Cursor& input);
 // `.` follows.
 Result<TokenStream> parse_extended_dot_expression(Cursor& input);
 
+// VsnType::parse for a path that a fork has already read (to classify it):
+// `input` stands at the path, `after_path` is that fork, past it.
+Result<VsnType> parse_type_with_path(Cursor& input, const Cursor& after_path, Path path);
+
 // Removes the path's last segment (its generic arguments dropped) and the
 // `::` before it; returns the segment's identifier, or nothing for a path
 // without segments.

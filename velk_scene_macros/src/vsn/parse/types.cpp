@@ -15,9 +15,10 @@ namespace vsn {
 
 using velk_macro_utils::PathType;
 
-Result<VsnType> VsnType::parse(Cursor& input) {
-    syntax::RecursionGuard guard = TRY(syntax::RecursionGuard::enter(input));
-    Path path = TRY(Path::parse(input));
+namespace {
+
+// The rest of a typed value once its path has been read.
+Result<VsnType> parse_type_after_path(Cursor& input, Path path) {
     std::optional<Ident> enum_variant;
     switch (PathType::new_(path)) {
         case PathType::Type:
@@ -38,6 +39,20 @@ Result<VsnType> VsnType::parse(Cursor& input) {
     }
     VsnFields fields = TRY(VsnFields::parse(input));
     return VsnType{std::move(path), std::move(enum_variant), std::move(fields)};
+}
+
+}  // namespace
+
+Result<VsnType> VsnType::parse(Cursor& input) {
+    syntax::RecursionGuard guard = TRY(syntax::RecursionGuard::enter(input));
+    Path path = TRY(Path::parse(input));
+    return parse_type_after_path(input, std::move(path));
+}
+
+Result<VsnType> parse_type_with_path(Cursor& input, const Cursor& after_path, Path path) {
+    syntax::RecursionGuard guard = TRY(syntax::RecursionGuard::enter(input));
+    input.advance_to(after_path);
+    return parse_type_after_path(input, std::move(path));
 }
 
 Result<VsnFields> VsnFields::parse(Cursor& input) {

@@ -33,10 +33,11 @@ Result<VsnValue> parse_keyword_block(Cursor& input) {
     return VsnValue{VsnValue::Expression{std::move(tokens)}};
 }
 
-// A call or macro call, `f(..)`, `a::f(..)`, `vec![..]`: the path, the `!`
-// and a new group of the same delimiter around the inner tokens.
-Result<VsnValue> parse_call(Cursor& input) {
-    TokenStream tokens = tokens::to_token_stream(TRY(Path::parse(input)));
+// A call or macro call, `f(..)`, `a::f(..)`, `vec![..]`: the path (already
+// read), the `!` and a new group of the same delimiter around the inner
+// tokens.
+Result<VsnValue> parse_call(Cursor& input, const Path& path) {
+    TokenStream tokens = tokens::to_token_stream(path);
     if (input.peek_punct('!')) {
         tokens.push(input.next());
     }
@@ -51,24 +52,33 @@ Result<VsnValue> parse_call(Cursor& input) {
 
 // A value that starts with an identifier: a variable, a typed value, a
 // constant path, or a call.
+// The path is read once, by a fork, and reused by the form it selects.
 Result<VsnValue> parse_path_value(Cursor& input) {
     Cursor fork = input.fork();
     Path path = TRY(Path::parse(fork));
     if (path.segments.size() == 1 && (fork.at_end() || fork.peek_punct(','))) {
+        if (path.segments.front().arguments.empty()) {
+            // The path is the one identifier the caller saw.
+            input.advance_to(fork);
+            return VsnValue{VsnValue::IdentValue{std::move(path.segments.front().ident)}};
+        }
         return VsnValue{VsnValue::IdentValue{TRY(syntax::parse_ident(input))}};
     }
     switch (PathType::new_(path)) {
         case PathType::Type:
         case PathType::Enum:
         case PathType::TypeConst:
-            return VsnValue{VsnValue::Type{TRY(VsnType::parse(input))}};
+            return VsnValue{
+                VsnValue::Type{TRY(parse_type_with_path(input, fork, std::move(path)))}};
         case PathType::Const:
-            return VsnValue{VsnValue::Expression{tokens::to_token_stream(TRY(Path::parse(input)))}};
+            input.advance_to(fork);
+            return VsnValue{VsnValue::Expression{tokens::to_token_stream(path)}};
         case PathType::TypeFunction:
         case PathType::Function:
             break;
     }
-    return parse_call(input);
+    input.advance_to(fork);
+    return parse_call(input, path);
 }
 
 // One value without a trailing range.
