@@ -114,7 +114,7 @@ Result<void> parse_parenthesized(Cursor& input) {
         if (inner.at_end()) {
             break;
         }
-        TRY(inner.parse_punct(","));
+        TRY(inner.parse_one_punct(','));
     }
     if (input.peek_puncts("->")) {
         TRY(input.parse_punct("->"));
@@ -137,7 +137,7 @@ Result<Ident> parse_segment_ident(Cursor& input) {
 // the type and bound rules.
 Result<TokenStream> parse_angle_arguments(Cursor& input) {
     Cursor start = input.fork();
-    TRY(input.parse_punct("<"));
+    TRY(input.parse_one_punct('<'));
     while (!input.peek_punct('>')) {
         if (input.at_end()) {
             return std::unexpected(input.error("expected `>`"));
@@ -146,7 +146,7 @@ Result<TokenStream> parse_angle_arguments(Cursor& input) {
         if (input.peek_punct('>')) {
             break;
         }
-        TRY(input.parse_punct(","));
+        TRY(input.parse_one_punct(','));
     }
     input.next();
     return tokens_between(start, input);
@@ -219,7 +219,7 @@ Result<void> parse_qualified_path(Cursor& input, PathStyle style) {
         input.next();
         TRY(Path::parse_in_type(input));
     }
-    TRY(input.parse_punct(">"));
+    TRY(input.parse_one_punct('>'));
     if (!input.peek_puncts("::")) {
         return std::unexpected(Error(input.span(), "expected `::`"));
     }

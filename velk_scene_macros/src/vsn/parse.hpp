@@ -102,7 +102,7 @@ auto parse_comma_list(Cursor& input, Parse&& parse_element)
         if (!input.peek_punct(',')) {
             elements.push_back(TRY(parse_element(input)));
         }
-        TRY_VOID(input.parse_punct(","));
+        TRY_VOID(input.parse_one_punct(','));
     }
     return elements;
 }

@@ -115,7 +115,7 @@ Result<std::vector<TokenStream>> parse_tuple_loose(Cursor& input) {
 
 Result<TokenStream> parse_closure_loose(Cursor& input) {
     const Cursor begin = input.fork();
-    TRY_VOID(input.parse_punct("|"));
+    TRY_VOID(input.parse_one_punct('|'));
     // The parameters, up to and including the closing bar.
     while (const TokenTree* tree = input.try_next()) {
         if (tree->is_punct('|')) {
@@ -181,11 +181,10 @@ Result<TwoMinus> TwoMinus::parse(Cursor& input) {
         Result<std::vector<Span>> probed = probe.parse_punct("--");
         return std::unexpected(probed ? Error(input.span(), "expected `--`") : probed.error());
     }
-    std::vector<Span> spans = TRY(input.parse_punct("--"));
-    if (spans.size() != 2) {
-        return std::unexpected(Error(input.span(), "expected `--`"));
-    }
-    return TwoMinus{{spans[0], spans[1]}};
+    // The two characters are there: peek saw them.
+    const Span first = input.next().punct().span;
+    const Span second = input.next().punct().span;
+    return TwoMinus{{first, second}};
 }
 
 Result<CommaOrTwoMinus> CommaOrTwoMinus::parse(Cursor& input) {
@@ -200,7 +199,7 @@ Result<CommaOrTwoMinus> CommaOrTwoMinus::parse(Cursor& input) {
 }
 
 Result<EntityNameIdent> EntityNameIdent::parse(Cursor& input) {
-    TRY_VOID(input.parse_punct("#"));
+    TRY_VOID(input.parse_one_punct('#'));
     return EntityNameIdent{TRY(syntax::parse_ident(input))};
 }
 

@@ -99,8 +99,8 @@ Result<VsnNamedFieldOrStructUpdate> VsnNamedFieldOrStructUpdate::parse(Cursor& i
 }
 
 Result<VsnStructUpdate> VsnStructUpdate::parse(Cursor& input) {
-    TRY_VOID(input.parse_punct("."));
-    TRY_VOID(input.parse_punct("."));
+    TRY_VOID(input.parse_one_punct('.'));
+    TRY_VOID(input.parse_one_punct('.'));
     return VsnStructUpdate{std::make_unique<VsnValue>(TRY(VsnValue::parse(input)))};
 }
 
