@@ -127,8 +127,13 @@ Result<void> parse_parenthesized(Cursor& input) {
 
 Result<Ident> parse_segment_ident(Cursor& input) {
     const TokenTree* t = input.peek_tree();
-    if (t != nullptr && is_path_keyword(*t)) {
-        return input.next().ident();
+    if (t != nullptr && t->is_ident()) {
+        const Ident& ident = t->ident();
+        // Most segments are plain identifiers; of the keywords only the
+        // path keywords name one.
+        if (ident.raw || !is_keyword(ident.text) || is_path_keyword(*t)) {
+            return input.next().ident();
+        }
     }
     return parse_ident(input);
 }
@@ -207,6 +212,8 @@ Result<Path> parse_path(Cursor& input, PathStyle style) {
         path.leading_colon = colons;
     }
     Ident ident = TRY(parse_segment_ident(input));
+    // Most paths have one or two segments.
+    path.segments.reserve(2);
     path.segments.push_back(PathSegment{std::move(ident), TRY(parse_arguments(input, style))});
     TRY_VOID(parse_more_segments(input, path, style));
     return path;

@@ -152,7 +152,7 @@ Result<TokenStream> parse_extended_dot_expression(Cursor& input) {
             return std::unexpected(input.error("expected identifier or integer"));
         }
         if (input.peek_group(Delimiter::Parenthesis)) {
-            TRY_VOID(parse_tuple_loose(input));
+            input.next();  // a method call's arguments, kept as written
         }
     }
     return tokens_between(begin, input);

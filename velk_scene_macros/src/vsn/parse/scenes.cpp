@@ -22,11 +22,14 @@ constexpr const char* kCachingNotFirst =
 // (its next token, or the end of the group), never with the end-of-input
 // prefix.
 Result<void> push_entry(Cursor& input, std::vector<VsnEntry>& entries) {
-    VsnEntry entry = TRY(VsnEntry::parse(input));
-    if (std::holds_alternative<VsnEntry::IncludeCachedScene>(entry.v) && !entries.empty()) {
+    Result<VsnEntry> entry = VsnEntry::parse(input);
+    if (!entry) {
+        return std::unexpected(std::move(entry).error());
+    }
+    if (std::holds_alternative<VsnEntry::IncludeCachedScene>(entry->v) && !entries.empty()) {
         return std::unexpected(Error(input.span(), kCachingNotFirst));
     }
-    entries.push_back(std::move(entry));
+    entries.push_back(std::move(*entry));
     return {};
 }
 
@@ -46,6 +49,8 @@ Result<VsnListRoot> VsnListRoot::parse(Cursor& input) {
 
 Result<Vsn> Vsn::parse(Cursor& input) {
     Vsn vsn;
+    // An entity has a few entries: room for them at once.
+    vsn.entries.reserve(4);
     if (input.peek_group(Delimiter::Parenthesis)) {
         // The older parenthesised form: the entries are the group's whole
         // content, and the entity ends after the group.

@@ -61,6 +61,7 @@ Result<VsnFields> VsnFields::parse(Cursor& input) {
         std::vector<VsnNamedFieldOrStructUpdate> elements =
             TRY(parse_comma_list(inner, VsnNamedFieldOrStructUpdate::parse));
         Named named;
+        named.fields.reserve(elements.size());
         for (std::size_t i = 0; i < elements.size(); ++i) {
             if (auto* field = std::get_if<VsnNamedField>(&elements[i].v)) {
                 named.fields.push_back(std::move(*field));

@@ -116,6 +116,34 @@ TokenStream rest_of(Cursor& input) {
     return tokens_between(begin, input);
 }
 
+// The argument forms read structurally, `#name` and `[#a, #b]`; nothing
+// (and nothing consumed) for any other argument.
+std::optional<VsnFnArg> parse_entity_arg(Cursor& input) {
+    if (input.peek_punct('#')) {
+        Cursor fork = input.fork();
+        if (Result<EntityNameIdent> name = EntityNameIdent::parse(fork)) {
+            input.advance_to(fork);
+            return VsnFnArg{VsnFnArg::EntityRef{std::move(name->ident)}};
+        }
+    } else if (input.peek_group(Delimiter::Bracket)) {
+        Cursor fork = input.fork();
+        Cursor inner = Cursor::over_group(fork.next().group());
+        Result<std::vector<VsnValue>> values = parse_comma_list(inner, VsnValue::parse);
+        if (values && fork.at_end() && std::ranges::all_of(*values, [](const VsnValue& value) {
+                return std::holds_alternative<VsnValue::EntityRef>(value.v);
+            })) {
+            input.advance_to(fork);
+            return VsnFnArg{VsnFnArg::EntityRefList{std::move(*values)}};
+        }
+    }
+    return std::nullopt;
+}
+
+bool has_invisible_group(const TokenStream& stream) {
+    return std::ranges::any_of(
+        stream, [](const TokenTree& tree) { return tree.is_group(Delimiter::None); });
+}
+
 }  // namespace
 
 Result<VsnValue> VsnValue::parse(Cursor& input) {
@@ -158,33 +186,26 @@ Result<VsnFnArgs> VsnFnArgs::parse(Cursor& input) {
     std::vector<TokenStream> pieces = TRY(parse_tuple_loose(input));
     VsnFnArgs args;
     args.args.reserve(pieces.size());
-    for (const TokenStream& piece : pieces) {
+    for (TokenStream& piece : pieces) {
         Cursor cursor(piece, close);
-        args.args.push_back(TRY(VsnFnArg::parse(cursor)));
-        if (!cursor.at_end()) {
-            return std::unexpected(Error(cursor.span(), "unexpected token"));
+        if (std::optional<VsnFnArg> arg = parse_entity_arg(cursor)) {
+            args.args.push_back(std::move(*arg));
+            if (!cursor.at_end()) {
+                return std::unexpected(Error(cursor.span(), "unexpected token"));
+            }
+        } else if (!has_invisible_group(piece)) {
+            // The whole piece, as reading it to its end would copy it.
+            args.args.push_back(VsnFnArg{VsnFnArg::Tokens{std::move(piece)}});
+        } else {
+            args.args.push_back(VsnFnArg{VsnFnArg::Tokens{rest_of(cursor)}});
         }
     }
     return args;
 }
 
 Result<VsnFnArg> VsnFnArg::parse(Cursor& input) {
-    if (input.peek_punct('#')) {
-        Cursor fork = input.fork();
-        if (Result<EntityNameIdent> name = EntityNameIdent::parse(fork)) {
-            input.advance_to(fork);
-            return VsnFnArg{EntityRef{std::move(name->ident)}};
-        }
-    } else if (input.peek_group(Delimiter::Bracket)) {
-        Cursor fork = input.fork();
-        Cursor inner = Cursor::over_group(fork.next().group());
-        Result<std::vector<VsnValue>> values = parse_comma_list(inner, VsnValue::parse);
-        if (values && fork.at_end() && std::ranges::all_of(*values, [](const VsnValue& value) {
-                return std::holds_alternative<VsnValue::EntityRef>(value.v);
-            })) {
-            input.advance_to(fork);
-            return VsnFnArg{EntityRefList{std::move(*values)}};
-        }
+    if (std::optional<VsnFnArg> arg = parse_entity_arg(input)) {
+        return std::move(*arg);
     }
     return VsnFnArg{Tokens{rest_of(input)}};
 }
