@@ -61,10 +61,7 @@ const TokenTree* Cursor::peek_tree_slow(std::size_t n) const {
     return ahead.peek_tree(0);
 }
 
-bool Cursor::peek_puncts(std::string_view p) const {
-    if (p.empty()) {
-        return false;
-    }
+bool Cursor::peek_puncts_all(std::string_view p) const {
     // Fast path: punctuation is never an invisible group, so while the
     // characters stand in the current sequence they are read in place.
     const Frame& top = frames_[depth_ - 1];

@@ -68,7 +68,10 @@ class Cursor {
     }
     // The next tokens spell `p` (one or more punctuation characters, each but
     // the last joint to the next).
-    bool peek_puncts(std::string_view p) const;
+    bool peek_puncts(std::string_view p) const {
+        // Most calls fail at the first character.
+        return !p.empty() && peek_punct(p[0]) && peek_puncts_all(p);
+    }
     bool peek_ident(std::size_t n = 0) const;  // any identifier, keywords included
     bool peek_keyword(std::string_view kw, std::size_t n = 0) const;  // a non-raw ident
     bool peek_group(Delimiter d, std::size_t n = 0) const;
@@ -129,6 +132,7 @@ class Cursor {
     void normalize();
     void skip_one();
     const TokenTree* peek_tree_slow(std::size_t n) const;
+    bool peek_puncts_all(std::string_view p) const;
     [[noreturn]] static void fail_at_end();
 
     std::array<Frame, kMaxFrames> frames_{};

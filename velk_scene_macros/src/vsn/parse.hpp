@@ -86,6 +86,23 @@ struct EntityNameIdent {
     static Result<EntityNameIdent> parse(Cursor& input);
 };
 
+// The walk of parse_comma_list: `parse_element` (Cursor& -> Result<void>)
+// reads one element and keeps it wherever its caller wants it.
+template <class ParseElement>
+Result<void> for_each_comma_element(Cursor& input, ParseElement&& parse_element) {
+    while (!input.at_end()) {
+        TRY_VOID(parse_element(input));
+        if (input.at_end()) {
+            break;
+        }
+        if (!input.peek_punct(',')) {
+            TRY_VOID(parse_element(input));
+        }
+        TRY_VOID(input.parse_one_punct(','));
+    }
+    return {};
+}
+
 // The comma-separated elements of a group's content: `a, b`, `a, b,` and
 // also `a b, c` (an element right after another is read without a comma once,
 // then a comma is required). Errors: the element parser's, and "expected `,`"
@@ -94,16 +111,10 @@ template <class Parse>
 auto parse_comma_list(Cursor& input, Parse&& parse_element)
     -> Result<std::vector<typename std::invoke_result_t<Parse&, Cursor&>::value_type>> {
     std::vector<typename std::invoke_result_t<Parse&, Cursor&>::value_type> elements;
-    while (!input.at_end()) {
-        elements.push_back(TRY(parse_element(input)));
-        if (input.at_end()) {
-            break;
-        }
-        if (!input.peek_punct(',')) {
-            elements.push_back(TRY(parse_element(input)));
-        }
-        TRY_VOID(input.parse_one_punct(','));
-    }
+    TRY_VOID(for_each_comma_element(input, [&](Cursor& element) -> Result<void> {
+        elements.push_back(TRY(parse_element(element)));
+        return {};
+    }));
     return elements;
 }
 

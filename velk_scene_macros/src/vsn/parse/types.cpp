@@ -58,20 +58,25 @@ Result<VsnType> parse_type_with_path(Cursor& input, const Cursor& after_path, Pa
 Result<VsnFields> VsnFields::parse(Cursor& input) {
     if (input.peek_group(Delimiter::Brace)) {
         Cursor inner = Cursor::over_group(input.next().group());
-        std::vector<VsnNamedFieldOrStructUpdate> elements =
-            TRY(parse_comma_list(inner, VsnNamedFieldOrStructUpdate::parse));
         Named named;
-        named.fields.reserve(elements.size());
-        for (std::size_t i = 0; i < elements.size(); ++i) {
-            if (auto* field = std::get_if<VsnNamedField>(&elements[i].v)) {
+        // An element after a struct update is an error once the whole
+        // content has been read (a parse error in it comes first).
+        bool update_not_last = false;
+        TRY_VOID(for_each_comma_element(inner, [&](Cursor& element_input) -> Result<void> {
+            VsnNamedFieldOrStructUpdate element =
+                TRY(VsnNamedFieldOrStructUpdate::parse(element_input));
+            update_not_last = update_not_last || named.struct_update.has_value();
+            if (auto* field = std::get_if<VsnNamedField>(&element.v)) {
                 named.fields.push_back(std::move(*field));
-            } else if (i + 1 == elements.size()) {
-                named.struct_update = std::move(std::get<VsnStructUpdate>(elements[i].v));
             } else {
-                // The content has been read to its end: this reads as an
-                // end-of-input error at the closing brace.
-                return std::unexpected(inner.error("Struct update syntax must come after fields"));
+                named.struct_update = std::move(std::get<VsnStructUpdate>(element.v));
             }
+            return {};
+        }));
+        if (update_not_last) {
+            // The content has been read to its end: this reads as an
+            // end-of-input error at the closing brace.
+            return std::unexpected(inner.error("Struct update syntax must come after fields"));
         }
         return VsnFields{std::move(named)};
     }

@@ -149,10 +149,11 @@ bool has_invisible_group(const TokenStream& stream) {
 Result<VsnValue> VsnValue::parse(Cursor& input) {
     // Values nest through tuples, typed values and ranges: bound the depth.
     syntax::RecursionGuard guard = TRY(syntax::RecursionGuard::enter(input));
-    VsnValue value = TRY(parse_range_start(input));
-    if (!(input.peek_punct('.') && input.peek_punct('.', 1))) {
-        return value;
+    Result<VsnValue> start = parse_range_start(input);
+    if (!start || !(input.peek_punct('.') && input.peek_punct('.', 1))) {
+        return start;
     }
+    VsnValue value = std::move(*start);
     input.next();
     input.next();
     Range range;
@@ -169,8 +170,11 @@ Result<VsnTuple> VsnTuple::parse(Cursor& input) {
     if (!input.peek_group(Delimiter::Parenthesis)) {
         return std::unexpected(input.error("expected parentheses"));
     }
-    Cursor inner = Cursor::over_group(input.next().group());
+    const Group& group = input.next().group();
+    Cursor inner = Cursor::over_group(group);
     VsnTuple tuple;
+    // Usually one value per tree, as in `(1 1 1)`.
+    tuple.values.reserve(group.stream.size());
     while (!inner.at_end()) {
         tuple.values.push_back(TRY(VsnValue::parse(inner)));
     }
