@@ -98,26 +98,6 @@ bool Cursor::peek_puncts_all(std::string_view p) const {
     return true;
 }
 
-bool Cursor::peek_ident(std::size_t n) const {
-    const TokenTree* t = peek_tree(n);
-    return t != nullptr && t->is_ident();
-}
-
-bool Cursor::peek_keyword(std::string_view kw, std::size_t n) const {
-    const TokenTree* t = peek_tree(n);
-    return t != nullptr && t->is_ident(kw);
-}
-
-bool Cursor::peek_group(Delimiter d, std::size_t n) const {
-    const TokenTree* t = peek_tree(n);
-    return t != nullptr && t->is_group(d);
-}
-
-bool Cursor::peek_literal(std::size_t n) const {
-    const TokenTree* t = peek_tree(n);
-    return t != nullptr && t->is_literal();
-}
-
 void Cursor::fail_at_end() {
     tokens::fatal("assertion failed: !at_end()");
 }

@@ -72,10 +72,24 @@ class Cursor {
         // Most calls fail at the first character.
         return !p.empty() && peek_punct(p[0]) && peek_puncts_all(p);
     }
-    bool peek_ident(std::size_t n = 0) const;  // any identifier, keywords included
-    bool peek_keyword(std::string_view kw, std::size_t n = 0) const;  // a non-raw ident
-    bool peek_group(Delimiter d, std::size_t n = 0) const;
-    bool peek_literal(std::size_t n = 0) const;
+    // Any identifier, keywords included.
+    bool peek_ident(std::size_t n = 0) const {
+        const TokenTree* t = peek_tree(n);
+        return t != nullptr && t->is_ident();
+    }
+    // A non-raw identifier.
+    bool peek_keyword(std::string_view kw, std::size_t n = 0) const {
+        const TokenTree* t = peek_tree(n);
+        return t != nullptr && t->is_ident(kw);
+    }
+    bool peek_group(Delimiter d, std::size_t n = 0) const {
+        const TokenTree* t = peek_tree(n);
+        return t != nullptr && t->is_group(d);
+    }
+    bool peek_literal(std::size_t n = 0) const {
+        const TokenTree* t = peek_tree(n);
+        return t != nullptr && t->is_literal();
+    }
 
     // Consumes and returns the next token tree. Precondition: !at_end().
     const TokenTree& next() {

@@ -1,6 +1,8 @@
 // Typed values and their fields: `Foo`, `Foo { a: 1, ..base }`,
 // `Foo(1, 2)`, `Enum::Variant { .. }`.
 
+#include <algorithm>
+
 #include "syntax/ident.hpp"
 #include "velk_macro_utils/path_type.hpp"
 #include "vsn/parse.hpp"
@@ -57,8 +59,13 @@ Result<VsnType> parse_type_with_path(Cursor& input, const Cursor& after_path, Pa
 
 Result<VsnFields> VsnFields::parse(Cursor& input) {
     if (input.peek_group(Delimiter::Brace)) {
-        Cursor inner = Cursor::over_group(input.next().group());
+        const Group& group = input.next().group();
+        Cursor inner = Cursor::over_group(group);
         Named named;
+        // Room for a field per comma at the top, and one more.
+        const auto commas = std::ranges::count_if(
+            group.stream, [](const TokenTree& tree) { return tree.is_punct(','); });
+        named.fields.reserve(static_cast<std::size_t>(commas) + 1);
         // An element after a struct update is an error once the whole
         // content has been read (a parse error in it comes first).
         bool update_not_last = false;
