@@ -68,7 +68,8 @@ bool Cursor::peek_puncts_all(std::string_view p) const {
     std::size_t i = 0;
     for (; top.index + i < top.trees->size(); ++i) {
         const TokenTree& t = (*top.trees)[top.index + i];
-        if (!t.is_punct(p[i])) {
+        const Punct* punct = std::get_if<Punct>(&t.variant());
+        if (punct == nullptr || punct->ch != p[i]) {
             if (t.is_group(Delimiter::None)) {
                 break;  // the general walk below looks inside
             }
@@ -77,7 +78,7 @@ bool Cursor::peek_puncts_all(std::string_view p) const {
         if (i + 1 == p.size()) {
             return true;
         }
-        if (t.punct().spacing != Spacing::Joint) {
+        if (punct->spacing != Spacing::Joint) {
             return false;
         }
     }

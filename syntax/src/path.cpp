@@ -157,10 +157,13 @@ Result<TokenStream> parse_angle_arguments(Cursor& input) {
     return tokens_between(start, input);
 }
 
-Result<PathArguments> parse_arguments(Cursor& input, PathStyle style) {
-    PathArguments args;
+namespace {
+
+// parse_arguments into the segment that takes them: no arguments value to
+// move around for the many segments without any.
+Result<void> parse_arguments_into(Cursor& input, PathStyle style, PathArguments& args) {
     if (style == PathStyle::Mod) {
-        return args;
+        return {};
     }
     bool turbofish = input.peek_puncts("::") && input.peek_punct('<', 2);
     bool angle = style != PathStyle::Expr && input.peek_punct('<') && !input.peek_puncts("<=");
@@ -174,7 +177,7 @@ Result<PathArguments> parse_arguments(Cursor& input, PathStyle style) {
         args.kind = PathArguments::Kind::AngleBracketed;
         args.turbofish = turbofish;
         args.tokens = tokens_between(start, input);
-        return args;
+        return {};
     }
     if (style == PathStyle::TypeFn && input.peek_group(Delimiter::Parenthesis)) {
         Cursor start = input.fork();
@@ -182,6 +185,14 @@ Result<PathArguments> parse_arguments(Cursor& input, PathStyle style) {
         args.kind = PathArguments::Kind::Parenthesized;
         args.tokens = tokens_between(start, input);
     }
+    return {};
+}
+
+}  // namespace
+
+Result<PathArguments> parse_arguments(Cursor& input, PathStyle style) {
+    PathArguments args;
+    TRY_VOID(parse_arguments_into(input, style, args));
     return args;
 }
 
@@ -192,9 +203,9 @@ Result<void> parse_more_segments(Cursor& input, Path& path, PathStyle style) {
         auto colons = take_colon2(ahead);
         Ident ident = TRY(parse_segment_ident(ahead));
         input.advance_to(ahead);
-        PathSegment segment{std::move(ident), TRY(parse_arguments(input, style))};
         path.separators.push_back(colons);
-        path.segments.push_back(std::move(segment));
+        path.segments.push_back(PathSegment{std::move(ident), {}});
+        TRY_VOID(parse_arguments_into(input, style, path.segments.back().arguments));
     }
     return {};
 }
@@ -214,7 +225,8 @@ Result<Path> parse_path(Cursor& input, PathStyle style) {
     Ident ident = TRY(parse_segment_ident(input));
     // Most paths have one or two segments.
     path.segments.reserve(2);
-    path.segments.push_back(PathSegment{std::move(ident), TRY(parse_arguments(input, style))});
+    path.segments.push_back(PathSegment{std::move(ident), {}});
+    TRY_VOID(parse_arguments_into(input, style, path.segments.back().arguments));
     TRY_VOID(parse_more_segments(input, path, style));
     return path;
 }
@@ -284,7 +296,9 @@ void Path::to_tokens(TokenStream& out) const {
             out.push(Punct{':', Spacing::Alone, b});
         }
         out.push(segments[i].ident);
-        out.append(segments[i].arguments.tokens);
+        if (!segments[i].arguments.tokens.empty()) {
+            out.append(segments[i].arguments.tokens);
+        }
     }
 }
 

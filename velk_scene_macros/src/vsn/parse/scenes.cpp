@@ -104,8 +104,11 @@ Result<VsnSceneListItem> VsnSceneListItem::parse(Cursor& input) {
     if (input.peek_group(Delimiter::Brace)) {
         return VsnSceneListItem{VsnSceneListItem::Expression{TRY(braced_tokens(input))}};
     }
-    Vsn scene = TRY(Vsn::parse(input));
-    return VsnSceneListItem{VsnSceneListItem::EntityScene{std::move(scene)}};
+    Result<Vsn> scene = Vsn::parse(input);
+    if (!scene) {
+        return std::unexpected(std::move(scene).error());
+    }
+    return VsnSceneListItem{VsnSceneListItem::EntityScene{std::move(*scene)}};
 }
 
 }  // namespace vsn

@@ -130,7 +130,11 @@ Result<VsnNamedField> VsnNamedField::parse(Cursor& input) {
     }
     input.next();
     if (!input.at_end() && !input.peek_punct(',')) {
-        field.value = std::make_unique<VsnValue>(TRY(VsnValue::parse(input)));
+        Result<VsnValue> value = VsnValue::parse(input);
+        if (!value) {
+            return std::unexpected(std::move(value).error());
+        }
+        field.value = std::make_unique<VsnValue>(std::move(*value));
     }
     return field;
 }
