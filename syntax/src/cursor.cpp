@@ -15,7 +15,7 @@ Cursor Cursor::over_group(const Group& group) {
 }
 
 Cursor::Cursor(const TokenStream& stream, Span end_span) : end_span_(end_span) {
-    frames_[0] = Frame{&stream.trees(), 0};
+    frames_[0] = Frame{&stream.trees(), 0, stream.size()};
     depth_ = 1;
     normalize();
 }
@@ -25,7 +25,7 @@ Cursor::Cursor(const TokenStream& stream, Span end_span) : end_span_(end_span) {
 void Cursor::normalize() {
     for (;;) {
         Frame& top = frames_[depth_ - 1];
-        if (top.index >= top.trees->size()) {
+        if (top.index >= top.size) {
             if (depth_ == 1) {
                 return;
             }
@@ -35,7 +35,7 @@ void Cursor::normalize() {
         }
         const TokenTree& tree = (*top.trees)[top.index];
         if (tree.is_group(Delimiter::None) && depth_ < kMaxFrames) {
-            frames_[depth_] = Frame{&tree.group().stream.trees(), 0};
+            frames_[depth_] = Frame{&tree.group().stream.trees(), 0, tree.group().stream.size()};
             ++depth_;
             continue;
         }
@@ -66,7 +66,7 @@ bool Cursor::peek_puncts_all(std::string_view p) const {
     // characters stand in the current sequence they are read in place.
     const Frame& top = frames_[depth_ - 1];
     std::size_t i = 0;
-    for (; top.index + i < top.trees->size(); ++i) {
+    for (; top.index + i < top.size; ++i) {
         const TokenTree& t = (*top.trees)[top.index + i];
         const Punct* punct = std::get_if<Punct>(&t.variant());
         if (punct == nullptr || punct->ch != p[i]) {
@@ -82,7 +82,7 @@ bool Cursor::peek_puncts_all(std::string_view p) const {
             return false;
         }
     }
-    if (top.index + i >= top.trees->size() && depth_ == 1) {
+    if (top.index + i >= top.size && depth_ == 1) {
         return false;  // the end of the whole sequence
     }
     Cursor ahead = *this;

@@ -41,7 +41,7 @@ class Cursor {
 
     bool at_end() const {
         const Frame& top = frames_[depth_ - 1];
-        return top.index >= top.trees->size();
+        return top.index >= top.size;
     }
     // The n-th token tree ahead (looking through invisible groups), or
     // nullptr past the end.
@@ -49,7 +49,7 @@ class Cursor {
         // Most input has no invisible group: when the n-th tree stands in the
         // current sequence with none before it, it is read directly.
         const Frame& top = frames_[depth_ - 1];
-        if (top.index + n < top.trees->size()) {
+        if (top.index + n < top.size) {
             std::size_t i = 1;
             while (i <= n && !(*top.trees)[top.index + i].is_group(Delimiter::None)) {
                 ++i;
@@ -101,7 +101,7 @@ class Cursor {
         ++top.index;
         // Only the end of a sequence or an invisible group needs the frames
         // to change.
-        if (top.index >= top.trees->size() || (*top.trees)[top.index].is_group(Delimiter::None)) {
+        if (top.index >= top.size || (*top.trees)[top.index].is_group(Delimiter::None)) {
             normalize();
         }
         return tree;
@@ -139,6 +139,7 @@ class Cursor {
     struct Frame {
         const TokenStream::Trees* trees = nullptr;
         std::size_t index = 0;
+        std::size_t size = 0;  // trees->size(), kept at hand for the peek tests
     };
     // Invisible groups nest rarely; deeper ones than this read as one tree.
     static constexpr std::size_t kMaxFrames = 8;
