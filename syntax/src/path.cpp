@@ -165,6 +165,13 @@ Result<void> parse_arguments_into(Cursor& input, PathStyle style, PathArguments&
     if (style == PathStyle::Mod) {
         return {};
     }
+    // Arguments begin with `<`, `::<` or (in a type) `(`: one look at the
+    // next tree rules them out for most segments.
+    const TokenTree* next = input.peek_tree();
+    if (next == nullptr ||
+        !(next->is_punct('<') || next->is_punct(':') || next->is_group(Delimiter::Parenthesis))) {
+        return {};
+    }
     bool turbofish = input.peek_puncts("::") && input.peek_punct('<', 2);
     bool angle = style != PathStyle::Expr && input.peek_punct('<') && !input.peek_puncts("<=");
     if (turbofish || angle) {
@@ -222,11 +229,11 @@ Result<Path> parse_path(Cursor& input, PathStyle style) {
         input.advance_to(ahead);
         path.leading_colon = colons;
     }
-    Ident ident = TRY(parse_segment_ident(input));
     // Most paths have one or two segments.
     path.segments.reserve(2);
-    path.segments.push_back(PathSegment{std::move(ident), {}});
-    TRY_VOID(parse_arguments_into(input, style, path.segments.back().arguments));
+    PathSegment& first = path.segments.emplace_back();
+    first.ident = TRY(parse_segment_ident(input));
+    TRY_VOID(parse_arguments_into(input, style, first.arguments));
     TRY_VOID(parse_more_segments(input, path, style));
     return path;
 }
