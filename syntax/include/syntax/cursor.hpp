@@ -39,6 +39,18 @@ class Cursor {
     // A cursor over any sequence with the given end span.
     Cursor(const TokenStream& stream, Span end_span);
 
+    // Forks are frequent and most cursors stand in one level: a copy takes
+    // only the levels in use.
+    Cursor(const Cursor& other) : depth_(other.depth_), end_span_(other.end_span_) {
+        copy_frames(other);
+    }
+    Cursor& operator=(const Cursor& other) {
+        depth_ = other.depth_;
+        end_span_ = other.end_span_;
+        copy_frames(other);
+        return *this;
+    }
+
     bool at_end() const {
         const Frame& top = frames_[depth_ - 1];
         return top.index >= top.size;
@@ -136,10 +148,12 @@ class Cursor {
   private:
     friend TokenStream tokens_between(const Cursor& begin, const Cursor& end);
 
+    // No member initialisers: only frames_[0, depth_) are ever read, so the
+    // levels not in use are neither cleared nor copied.
     struct Frame {
-        const TokenStream::Trees* trees = nullptr;
-        std::size_t index = 0;
-        std::size_t size = 0;  // trees->size(), kept at hand for the peek tests
+        const TokenStream::Trees* trees;
+        std::size_t index;
+        std::size_t size;  // trees->size(), kept at hand for the peek tests
     };
     // Invisible groups nest rarely; deeper ones than this read as one tree.
     static constexpr std::size_t kMaxFrames = 8;
@@ -149,8 +163,13 @@ class Cursor {
     const TokenTree* peek_tree_slow(std::size_t n) const;
     bool peek_puncts_all(std::string_view p) const;
     [[noreturn]] static void fail_at_end();
+    void copy_frames(const Cursor& other) {
+        for (std::size_t i = 0; i < depth_; ++i) {
+            frames_[i] = other.frames_[i];
+        }
+    }
 
-    std::array<Frame, kMaxFrames> frames_{};
+    std::array<Frame, kMaxFrames> frames_;
     std::size_t depth_ = 1;
     Span end_span_;
 };
