@@ -191,7 +191,8 @@ Result<CommaOrTwoMinus> CommaOrTwoMinus::parse(Cursor& input) {
     if (input.peek_punct(',')) {
         input.next();
     } else if (TwoMinus::peek(input)) {
-        TRY_VOID(TwoMinus::parse(input));
+        input.next();  // the two `-` just seen
+        input.next();
     } else {
         return std::unexpected(input.error("Expected ',' or '--'"));
     }

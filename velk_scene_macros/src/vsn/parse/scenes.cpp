@@ -33,6 +33,16 @@ Result<void> push_entry(Cursor& input, std::vector<VsnEntry>& entries) {
     return {};
 }
 
+// Parses one item and appends it.
+Result<void> push_item(Cursor& input, std::vector<VsnSceneListItem>& items) {
+    Result<VsnSceneListItem> item = VsnSceneListItem::parse(input);
+    if (!item) {
+        return std::unexpected(std::move(item).error());
+    }
+    items.push_back(std::move(*item));
+    return {};
+}
+
 bool peek_separator(const Cursor& input) {
     return input.peek_punct(',') || TwoMinus::peek(input);
 }
@@ -83,14 +93,14 @@ Result<VsnSceneList> VsnSceneList::parse(Cursor& input) {
 Result<VsnSceneListItems> VsnSceneListItems::parse(Cursor& input) {
     VsnSceneListItems list;
     while (!input.at_end()) {
-        list.items.push_back(TRY(VsnSceneListItem::parse(input)));
+        TRY_VOID(push_item(input, list.items));
         if (input.at_end()) {
             break;
         }
         // After a `{ expr }` item or a parenthesised entity the next item may
         // follow without a separator, once.
         if (!peek_separator(input)) {
-            list.items.push_back(TRY(VsnSceneListItem::parse(input)));
+            TRY_VOID(push_item(input, list.items));
         }
         if (input.peek_punct(',')) {
             list.deprecated_comma_spans.push_back(input.span());
