@@ -14,8 +14,13 @@ Cursor Cursor::over_group(const Group& group) {
     return Cursor(group.stream, group.close);
 }
 
-Cursor::Cursor(const TokenStream& stream, Span end_span) : end_span_(end_span) {
-    frames_[0] = Frame{&stream.trees(), 0, stream.size()};
+Cursor::Cursor(const TokenStream& stream, Span end_span)
+    : Cursor(stream, 0, stream.size(), end_span) {}
+
+Cursor::Cursor(const TokenStream& stream, std::size_t begin, std::size_t end, Span end_span)
+    : end_span_(end_span) {
+    end = std::min(end, stream.size());
+    frames_[0] = Frame{&stream.trees(), std::min(begin, end), end};
     depth_ = 1;
     normalize();
 }

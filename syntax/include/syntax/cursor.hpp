@@ -38,6 +38,9 @@ class Cursor {
     static Cursor over_group(const Group& group);
     // A cursor over any sequence with the given end span.
     Cursor(const TokenStream& stream, Span end_span);
+    // A cursor over the trees [begin, end) of a sequence, as if they were
+    // the whole of it (a piece of a group's content, read without copying).
+    Cursor(const TokenStream& stream, std::size_t begin, std::size_t end, Span end_span);
 
     // Forks are frequent and most cursors stand in one level: a copy takes
     // only the levels in use.

@@ -45,6 +45,14 @@ Result<TokenStream> parenthesized_tokens(Cursor& input);
 // pieces are kept.
 Result<std::vector<TokenStream>> parse_tuple_loose(Cursor& input);
 
+// The pieces parse_tuple_loose splits a group's content into, as ranges
+// [begin, end) of its trees.
+struct PieceRange {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
+std::vector<PieceRange> loose_pieces(const TokenStream& content);
+
 // A closure with a block body, `|params| { body }` or `|params| -> Path {
 // body }`, as written.
 Result<TokenStream> parse_closure_loose(Cursor& input);

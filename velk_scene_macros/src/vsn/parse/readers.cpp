@@ -68,28 +68,23 @@ Result<TokenStream> parenthesized_tokens(Cursor& input) {
     return delimited_tokens(input, Delimiter::Parenthesis, "expected parentheses");
 }
 
-Result<std::vector<TokenStream>> parse_tuple_loose(Cursor& input) {
-    if (!input.peek_group(Delimiter::Parenthesis)) {
-        return std::unexpected(input.error("expected parentheses"));
-    }
-    const Group& group = input.next().group();
-
-    std::vector<TokenStream> pieces;
-    TokenStream current;
+std::vector<PieceRange> loose_pieces(const TokenStream& content) {
+    std::vector<PieceRange> pieces;
+    std::size_t start = 0;
     bool in_closure = false;
     // Unbounded below on purpose: a stray `>` (of `->`, `=>`, `a > b`) makes
     // later commas stop splitting, which keeps such arguments whole.
     std::int64_t angle_depth = 0;
     // The group's own trees: nested groups, invisible ones included, stay
     // single trees and are never looked into.
-    for (const TokenTree& tree : group.stream) {
+    for (std::size_t i = 0; i < content.size(); ++i) {
+        const TokenTree& tree = content[i];
         if (tree.is_punct()) {
             switch (tree.punct().ch) {
                 case ',':
                     if (!in_closure && angle_depth == 0) {
-                        pieces.push_back(std::move(current));
-                        current = TokenStream();
-                        continue;
+                        pieces.push_back(PieceRange{start, i});
+                        start = i + 1;
                     }
                     break;
                 case '<':
@@ -105,10 +100,25 @@ Result<std::vector<TokenStream>> parse_tuple_loose(Cursor& input) {
                     break;
             }
         }
-        current.push(tree);
     }
-    if (!current.empty()) {
-        pieces.push_back(std::move(current));
+    if (start < content.size()) {
+        pieces.push_back(PieceRange{start, content.size()});
+    }
+    return pieces;
+}
+
+Result<std::vector<TokenStream>> parse_tuple_loose(Cursor& input) {
+    if (!input.peek_group(Delimiter::Parenthesis)) {
+        return std::unexpected(input.error("expected parentheses"));
+    }
+    const TokenStream& content = input.next().group().stream;
+    std::vector<TokenStream> pieces;
+    for (const PieceRange& range : loose_pieces(content)) {
+        TokenStream& piece = pieces.emplace_back();
+        piece.reserve(range.end - range.begin);
+        for (std::size_t i = range.begin; i < range.end; ++i) {
+            piece.push(content[i]);
+        }
     }
     return pieces;
 }

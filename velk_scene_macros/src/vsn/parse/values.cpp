@@ -139,9 +139,13 @@ std::optional<VsnFnArg> parse_entity_arg(Cursor& input) {
     return std::nullopt;
 }
 
-bool has_invisible_group(const TokenStream& stream) {
-    return std::ranges::any_of(
-        stream, [](const TokenTree& tree) { return tree.is_group(Delimiter::None); });
+bool has_invisible_group(const TokenStream& content, const PieceRange& piece) {
+    for (std::size_t i = piece.begin; i < piece.end; ++i) {
+        if (content[i].is_group(Delimiter::None)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -182,24 +186,34 @@ Result<VsnTuple> VsnTuple::parse(Cursor& input) {
 }
 
 Result<VsnFnArgs> VsnFnArgs::parse(Cursor& input) {
-    // Leftover-token errors in a piece never stand at its end, but a cursor
-    // needs an end span: the argument group's closing parenthesis.
-    const TokenTree* group = input.peek_tree();
-    const Span close =
-        group && group->is_group(Delimiter::Parenthesis) ? group->group().close : input.span();
-    std::vector<TokenStream> pieces = TRY(parse_tuple_loose(input));
+    if (!input.peek_group(Delimiter::Parenthesis)) {
+        return std::unexpected(input.error("expected parentheses"));
+    }
+    // The arguments are the pieces parse_tuple_loose would split the group
+    // into, each read in place.
+    const Group& group = input.next().group();
+    const TokenStream& content = group.stream;
+    const std::vector<PieceRange> pieces = loose_pieces(content);
     VsnFnArgs args;
     args.args.reserve(pieces.size());
-    for (TokenStream& piece : pieces) {
-        Cursor cursor(piece, close);
+    for (const PieceRange& piece : pieces) {
+        // Leftover-token errors in a piece never stand at its end, but a
+        // cursor needs an end span: the group's closing parenthesis.
+        Cursor cursor(content, piece.begin, piece.end, group.close);
         if (std::optional<VsnFnArg> arg = parse_entity_arg(cursor)) {
             args.args.push_back(std::move(*arg));
             if (!cursor.at_end()) {
                 return std::unexpected(Error(cursor.span(), "unexpected token"));
             }
-        } else if (!has_invisible_group(piece)) {
-            // The whole piece, as reading it to its end would copy it.
-            args.args.push_back(VsnFnArg{VsnFnArg::Tokens{std::move(piece)}});
+        } else if (!has_invisible_group(content, piece)) {
+            // The piece's trees as they stand, as reading it to its end
+            // would give them.
+            TokenStream tokens;
+            tokens.reserve(piece.end - piece.begin);
+            for (std::size_t i = piece.begin; i < piece.end; ++i) {
+                tokens.push(content[i]);
+            }
+            args.args.push_back(VsnFnArg{VsnFnArg::Tokens{std::move(tokens)}});
         } else {
             args.args.push_back(VsnFnArg{VsnFnArg::Tokens{rest_of(cursor)}});
         }
