@@ -328,6 +328,25 @@ TEST(Lookahead, WordsWhatWasTried) {
     EXPECT_EQ(describe(look.error()), "expected identifier or square brackets @ 1:1");
 }
 
+TEST(Ident, KeywordsAreExactlyTheLanguagesKeywords) {
+    for (const char* kw :
+         {"Self",    "_",     "abstract", "as",     "async",  "await",  "become",  "box",
+          "break",   "const", "continue", "crate",  "do",     "dyn",    "else",    "enum",
+          "extern",  "false", "final",    "fn",     "for",    "if",     "impl",    "in",
+          "let",     "loop",  "macro",    "match",  "mod",    "move",   "mut",     "override",
+          "priv",    "pub",   "ref",      "return", "self",   "static", "struct",  "super",
+          "trait",   "true",  "try",      "type",   "typeof", "unsafe", "unsized", "use",
+          "virtual", "where", "while",    "yield"}) {
+        EXPECT_TRUE(is_keyword(kw)) << kw;
+    }
+    // Prefixes, extensions and other cases of keywords are identifiers.
+    for (const char* word :
+         {"S", "Sel", "Selfs", "self_", "a", "abstrac", "ass", "Box", "__", "typ", "types", "typeo",
+          "yiel", "unsafe_", "ifs", "whil", "z", "\x7f", "CONST"}) {
+        EXPECT_FALSE(is_keyword(word)) << word;
+    }
+}
+
 std::string run_ident(const char* source) {
     return testing::run<Ident>(source, parse_ident, [](const Ident& i) { return i.written(); });
 }
