@@ -181,7 +181,10 @@ std::optional<Ident> take_last_path_ident(Path& path) {
 }
 
 bool TwoMinus::peek(const Cursor& input) {
-    return input.peek_puncts("--");
+    // peek_puncts("--") spelled out: this runs after every entry.
+    const TokenTree* first = input.peek_tree();
+    return first != nullptr && first->is_punct('-') &&
+           first->punct().spacing == tokens::Spacing::Joint && input.peek_punct('-', 1);
 }
 
 Result<TwoMinus> TwoMinus::parse(Cursor& input) {
