@@ -72,17 +72,22 @@ Result<VsnEntry> parse_type_entry(Cursor& input, const Cursor& path_start, Path 
     if (path_type != PathType::Type) {
         enum_variant = take_last_path_ident(path);
     }
-    VsnFields fields = TRY(VsnFields::parse(input));
-    VsnType type{std::move(path), std::move(enum_variant), std::move(fields)};
+    Result<VsnFields> fields = VsnFields::parse(input);
+    if (!fields) {
+        return std::unexpected(std::move(fields).error());
+    }
+    // The typed value is built where it is kept, not moved there.
     if (template_mark) {
-        return VsnEntry{VsnEntry::TemplatePatch{std::move(type)}};
+        return VsnEntry{VsnEntry::TemplatePatch{
+            VsnType{std::move(path), std::move(enum_variant), std::move(*fields)}}};
     }
     if (input.peek_punct('.')) {
         TokenStream tokens = tokens_between(path_start, input);
         tokens.append(TRY(parse_extended_dot_expression(input)));
         return VsnEntry{VsnEntry::Expression{std::move(tokens)}};
     }
-    return VsnEntry{VsnEntry::FromTemplatePatch{std::move(type)}};
+    return VsnEntry{VsnEntry::FromTemplatePatch{
+        VsnType{std::move(path), std::move(enum_variant), std::move(*fields)}}};
 }
 
 }  // namespace

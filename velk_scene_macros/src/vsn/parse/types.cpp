@@ -39,8 +39,11 @@ Result<VsnType> parse_type_after_path(Cursor& input, Path path) {
                 tokens::to_token_stream(path),
                 "Expected a path to a VSN type but encountered a path to a function."));
     }
-    VsnFields fields = TRY(VsnFields::parse(input));
-    return VsnType{std::move(path), std::move(enum_variant), std::move(fields)};
+    Result<VsnFields> fields = VsnFields::parse(input);
+    if (!fields) {
+        return std::unexpected(std::move(fields).error());
+    }
+    return VsnType{std::move(path), std::move(enum_variant), std::move(*fields)};
 }
 
 }  // namespace
