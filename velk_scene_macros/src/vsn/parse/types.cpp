@@ -46,6 +46,19 @@ Result<VsnType> parse_type_after_path(Cursor& input, Path path) {
     return VsnType{std::move(path), std::move(enum_variant), std::move(*fields)};
 }
 
+// Room for the comma-separated elements of a group: one per comma at its
+// top level, and one more.
+std::size_t elements_room(const Group& group) {
+    const auto commas = std::ranges::count_if(
+        group.stream, [](const TokenTree& tree) { return tree.is_punct(','); });
+    return static_cast<std::size_t>(commas) + 1;
+}
+
+// `..` begins a struct update.
+bool peek_struct_update(const Cursor& input) {
+    return input.peek_punct('.') && input.peek_punct('.', 1);
+}
+
 }  // namespace
 
 Result<VsnType> VsnType::parse(Cursor& input) {
@@ -65,21 +78,17 @@ Result<VsnFields> VsnFields::parse(Cursor& input) {
         const Group& group = input.next().group();
         Cursor inner = Cursor::over_group(group);
         Named named;
-        // Room for a field per comma at the top, and one more.
-        const auto commas = std::ranges::count_if(
-            group.stream, [](const TokenTree& tree) { return tree.is_punct(','); });
-        named.fields.reserve(static_cast<std::size_t>(commas) + 1);
+        named.fields.reserve(elements_room(group));
         // An element after a struct update is an error once the whole
         // content has been read (a parse error in it comes first).
         bool update_not_last = false;
         TRY_VOID(for_each_comma_element(inner, [&](Cursor& element_input) -> Result<void> {
-            VsnNamedFieldOrStructUpdate element =
-                TRY(VsnNamedFieldOrStructUpdate::parse(element_input));
             update_not_last = update_not_last || named.struct_update.has_value();
-            if (auto* field = std::get_if<VsnNamedField>(&element.v)) {
-                named.fields.push_back(std::move(*field));
+            // VsnNamedFieldOrStructUpdate::parse, each kind put in its place.
+            if (peek_struct_update(element_input)) {
+                named.struct_update = TRY(VsnStructUpdate::parse(element_input));
             } else {
-                named.struct_update = std::move(std::get<VsnStructUpdate>(element.v));
+                named.fields.push_back(TRY(VsnNamedField::parse(element_input)));
             }
             return {};
         }));
@@ -91,22 +100,27 @@ Result<VsnFields> VsnFields::parse(Cursor& input) {
         return VsnFields{std::move(named)};
     }
     if (input.peek_group(Delimiter::Parenthesis)) {
-        Cursor inner = Cursor::over_group(input.next().group());
-        std::vector<VsnValue> values = TRY(parse_comma_list(inner, VsnValue::parse));
+        const Group& group = input.next().group();
+        Cursor inner = Cursor::over_group(group);
         Tuple tuple;
-        tuple.fields.reserve(values.size());
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            tuple.fields.push_back(
-                VsnUnnamedField{static_cast<std::uint32_t>(i), Span::call_site(),
-                                std::make_unique<VsnValue>(std::move(values[i]))});
-        }
+        tuple.fields.reserve(elements_room(group));
+        TRY_VOID(for_each_comma_element(inner, [&](Cursor& element_input) -> Result<void> {
+            Result<VsnValue> value = VsnValue::parse(element_input);
+            if (!value) {
+                return std::unexpected(std::move(value).error());
+            }
+            tuple.fields.push_back(VsnUnnamedField{static_cast<std::uint32_t>(tuple.fields.size()),
+                                                   Span::call_site(),
+                                                   std::make_unique<VsnValue>(std::move(*value))});
+            return {};
+        }));
         return VsnFields{std::move(tuple)};
     }
     return VsnFields{Empty{}};
 }
 
 Result<VsnNamedFieldOrStructUpdate> VsnNamedFieldOrStructUpdate::parse(Cursor& input) {
-    if (input.peek_punct('.') && input.peek_punct('.', 1)) {
+    if (peek_struct_update(input)) {
         VsnStructUpdate update = TRY(VsnStructUpdate::parse(input));
         return VsnNamedFieldOrStructUpdate{std::move(update)};
     }
