@@ -21,7 +21,8 @@ using tokens::TokenTree;
 
 // A read position in one token sequence (the content of one group, or the
 // whole macro input). Copying a cursor is cheap and gives an independent
-// fork: it never copies tokens.
+// fork: it never copies tokens. The sequence must not change while a cursor
+// reads it.
 //
 // Invisible (none-delimited) groups are looked through: their content reads
 // as if it stood in place of the group, the way rustc's own parser treats
