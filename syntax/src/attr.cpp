@@ -78,7 +78,7 @@ Result<std::vector<Attribute>> parse_attrs(Cursor& input, Attribute::Style style
 
 Result<Attribute> Attribute::parse(Cursor& input) {
     Attribute attr;
-    attr.pound = Punct{'#', Spacing::Alone, TRY(input.parse_punct("#"))[0]};
+    attr.pound = Punct{'#', Spacing::Alone, TRY(input.parse_one_punct('#'))};
     if (!input.peek_group(Delimiter::Bracket)) {
         return std::unexpected(input.error("expected square brackets"));
     }
@@ -155,7 +155,7 @@ Result<void> parse_nested_meta(const Attribute& attr,
         if (input.at_end()) {
             break;
         }
-        TRY(input.parse_punct(","));
+        TRY(input.parse_one_punct(','));
     }
     return {};
 }

@@ -14,8 +14,13 @@ Cursor Cursor::over_group(const Group& group) {
     return Cursor(group.stream, group.close);
 }
 
-Cursor::Cursor(const TokenStream& stream, Span end_span) : end_span_(end_span) {
-    frames_[0] = Frame{&stream.trees(), 0};
+Cursor::Cursor(const TokenStream& stream, Span end_span)
+    : Cursor(stream, 0, stream.size(), end_span) {}
+
+Cursor::Cursor(const TokenStream& stream, std::size_t begin, std::size_t end, Span end_span)
+    : end_span_(end_span) {
+    end = std::min(end, stream.size());
+    frames_[0] = Frame{&stream.trees(), std::min(begin, end), end};
     depth_ = 1;
     normalize();
 }
@@ -25,7 +30,7 @@ Cursor::Cursor(const TokenStream& stream, Span end_span) : end_span_(end_span) {
 void Cursor::normalize() {
     for (;;) {
         Frame& top = frames_[depth_ - 1];
-        if (top.index >= top.trees->size()) {
+        if (top.index >= top.size) {
             if (depth_ == 1) {
                 return;
             }
@@ -35,7 +40,7 @@ void Cursor::normalize() {
         }
         const TokenTree& tree = (*top.trees)[top.index];
         if (tree.is_group(Delimiter::None) && depth_ < kMaxFrames) {
-            frames_[depth_] = Frame{&tree.group().stream.trees(), 0};
+            frames_[depth_] = Frame{&tree.group().stream.trees(), 0, tree.group().stream.size()};
             ++depth_;
             continue;
         }
@@ -48,15 +53,9 @@ void Cursor::skip_one() {
     normalize();
 }
 
-bool Cursor::at_end() const {
-    const Frame& top = frames_[depth_ - 1];
-    return top.index >= top.trees->size();
-}
-
-const TokenTree* Cursor::peek_tree(std::size_t n) const {
-    if (n == 0) {
-        return at_end() ? nullptr : &(*frames_[depth_ - 1].trees)[frames_[depth_ - 1].index];
-    }
+// The general walk of peek_tree, through invisible groups and the ends of
+// their content.
+const TokenTree* Cursor::peek_tree_slow(std::size_t n) const {
     Cursor ahead = *this;
     for (std::size_t i = 0; i < n; ++i) {
         if (ahead.at_end()) {
@@ -67,14 +66,29 @@ const TokenTree* Cursor::peek_tree(std::size_t n) const {
     return ahead.peek_tree(0);
 }
 
-bool Cursor::peek_punct(char c, std::size_t n) const {
-    const TokenTree* t = peek_tree(n);
-    return t != nullptr && t->is_punct(c);
-}
-
-bool Cursor::peek_puncts(std::string_view p) const {
-    if (p.empty()) {
-        return false;
+bool Cursor::peek_puncts_all(std::string_view p) const {
+    // Fast path: punctuation is never an invisible group, so while the
+    // characters stand in the current sequence they are read in place.
+    const Frame& top = frames_[depth_ - 1];
+    std::size_t i = 0;
+    for (; top.index + i < top.size; ++i) {
+        const TokenTree& t = (*top.trees)[top.index + i];
+        const Punct* punct = std::get_if<Punct>(&t.variant());
+        if (punct == nullptr || punct->ch != p[i]) {
+            if (t.is_group(Delimiter::None)) {
+                break;  // the general walk below looks inside
+            }
+            return false;
+        }
+        if (i + 1 == p.size()) {
+            return true;
+        }
+        if (punct->spacing != Spacing::Joint) {
+            return false;
+        }
+    }
+    if (top.index + i >= top.size && depth_ == 1) {
+        return false;  // the end of the whole sequence
     }
     Cursor ahead = *this;
     for (std::size_t i = 0; i < p.size(); ++i) {
@@ -90,33 +104,8 @@ bool Cursor::peek_puncts(std::string_view p) const {
     return true;
 }
 
-bool Cursor::peek_ident(std::size_t n) const {
-    const TokenTree* t = peek_tree(n);
-    return t != nullptr && t->is_ident();
-}
-
-bool Cursor::peek_keyword(std::string_view kw, std::size_t n) const {
-    const TokenTree* t = peek_tree(n);
-    return t != nullptr && t->is_ident(kw);
-}
-
-bool Cursor::peek_group(Delimiter d, std::size_t n) const {
-    const TokenTree* t = peek_tree(n);
-    return t != nullptr && t->is_group(d);
-}
-
-bool Cursor::peek_literal(std::size_t n) const {
-    const TokenTree* t = peek_tree(n);
-    return t != nullptr && t->is_literal();
-}
-
-const TokenTree& Cursor::next() {
-    if (at_end()) {
-        tokens::fatal("assertion failed: !at_end()");
-    }
-    const TokenTree& tree = (*frames_[depth_ - 1].trees)[frames_[depth_ - 1].index];
-    skip_one();
-    return tree;
+void Cursor::fail_at_end() {
+    tokens::fatal("assertion failed: !at_end()");
 }
 
 const TokenTree* Cursor::try_next() {
@@ -154,6 +143,15 @@ Result<std::vector<Span>> Cursor::parse_punct(std::string_view p) {
     }
     *this = ahead;
     return spans;
+}
+
+Result<Span> Cursor::parse_one_punct(char c) {
+    const TokenTree* t = peek_tree();
+    if (t == nullptr || !t->is_punct(c)) {
+        return std::unexpected(Error(span(), "expected `" + std::string(1, c) + "`"));
+    }
+    next();
+    return t->punct().span;
 }
 
 bool operator==(const Cursor& a, const Cursor& b) {

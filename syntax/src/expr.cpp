@@ -8,6 +8,12 @@
 #include "syntax/lit.hpp"
 #include "syntax/type.hpp"
 
+// g++ 12 reports moves of these values out of a Result as reads of
+// uninitialised members (a known false positive).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 namespace syntax {
 
 namespace {
@@ -172,7 +178,7 @@ Result<void> parse_comma_list(Cursor& inner, std::size_t& count, bool& trailing)
         if (inner.at_end()) {
             break;
         }
-        TRY(inner.parse_punct(","));
+        TRY(inner.parse_one_punct(','));
         trailing = true;
     }
     return {};
@@ -213,7 +219,7 @@ Result<Parsed> parse_closure(Cursor& input, Restrictions r) {
     if (input.peek_puncts("||")) {
         skip(input, 2);
     } else {
-        TRY(input.parse_punct("|"));
+        TRY(input.parse_one_punct('|'));
         // Parameters cannot hold a bare `|` outside a group.
         while (!input.peek_punct('|')) {
             if (input.at_end()) {
@@ -416,7 +422,7 @@ Result<Parsed> parse_primary(Cursor& input, Restrictions r) {
             return of(Kind::Array);
         }
         if (!inner.at_end()) {
-            TRY(inner.parse_punct(","));
+            TRY(inner.parse_one_punct(','));
             std::size_t count = 0;
             bool trailing = false;
             TRY_VOID(parse_comma_list(inner, count, trailing));

@@ -59,8 +59,8 @@ Result<ConstParam> parse_const_param(Cursor& input, std::vector<Attribute> attrs
     p.attrs = std::move(attrs);
     p.const_token = TRY(parse_keyword(input, "const"));
     p.ident = TRY(parse_ident(input));
-    auto colon = TRY(input.parse_punct(":"));
-    p.colon = Punct{':', Spacing::Alone, colon[0]};
+    Span colon = TRY(input.parse_one_punct(':'));
+    p.colon = Punct{':', Spacing::Alone, colon};
     p.ty = TRY(Type::parse(input));
     if (input.peek_punct('=') && !input.peek_puncts("==")) {
         p.eq = input.next().punct();
@@ -137,14 +137,14 @@ Result<WherePredicate> WherePredicate::parse(Cursor& input) {
     Cursor start = input.fork();
     if (Lifetime::peek(input)) {
         TRY(Lifetime::parse(input));
-        TRY(input.parse_punct(":"));
+        TRY(input.parse_one_punct(':'));
         TRY(parse_lifetime_bounds(input));
     } else {
         if (BoundLifetimes::peek(input)) {
             TRY(BoundLifetimes::parse(input));
         }
         TRY(Type::parse(input));
-        TRY(input.parse_punct(":"));
+        TRY(input.parse_one_punct(':'));
         TRY(parse_bounds_opt(input));
     }
     return WherePredicate{tokens_between(start, input)};
@@ -205,7 +205,7 @@ Result<Generics> Generics::parse(Cursor& input) {
         if (input.peek_punct('>')) {
             break;
         }
-        TRY(input.parse_punct(","));
+        TRY(input.parse_one_punct(','));
     }
     g.gt = input.next().punct();
     return g;

@@ -1,28 +1,59 @@
 #include "syntax/ident.hpp"
 
-#include <algorithm>
-#include <array>
-
 namespace syntax {
 
-namespace {
-
-// Sorted, for binary search.
-constexpr std::array<std::string_view, 53> kKeywords = {
-    "Self",   "_",        "abstract", "as",      "async",    "await", "become", "box",    "break",
-    "const",  "continue", "crate",    "do",      "dyn",      "else",  "enum",   "extern", "false",
-    "final",  "fn",       "for",      "if",      "impl",     "in",    "let",    "loop",   "macro",
-    "match",  "mod",      "move",     "mut",     "override", "priv",  "pub",    "ref",    "return",
-    "self",   "static",   "struct",   "super",   "trait",    "true",  "try",    "type",   "typeof",
-    "unsafe", "unsized",  "use",      "virtual", "where",    "while", "yield",  "\x7f"};
-
-}  // namespace
-
+// The keywords of the language, strict and reserved, told apart by their
+// first character so that an identifier is compared with a few at most.
 bool is_keyword(std::string_view text) {
-    // The last entry is a sentinel that sorts after every identifier.
-    auto end = kKeywords.end() - 1;
-    auto it = std::lower_bound(kKeywords.begin(), end, text);
-    return it != end && *it == text;
+    if (text.empty()) {
+        return false;
+    }
+    switch (text.front()) {
+        case 'S':
+            return text == "Self";
+        case '_':
+            return text == "_";
+        case 'a':
+            return text == "abstract" || text == "as" || text == "async" || text == "await";
+        case 'b':
+            return text == "become" || text == "box" || text == "break";
+        case 'c':
+            return text == "const" || text == "continue" || text == "crate";
+        case 'd':
+            return text == "do" || text == "dyn";
+        case 'e':
+            return text == "else" || text == "enum" || text == "extern";
+        case 'f':
+            return text == "false" || text == "final" || text == "fn" || text == "for";
+        case 'i':
+            return text == "if" || text == "impl" || text == "in";
+        case 'l':
+            return text == "let" || text == "loop";
+        case 'm':
+            return text == "macro" || text == "match" || text == "mod" || text == "move" ||
+                   text == "mut";
+        case 'o':
+            return text == "override";
+        case 'p':
+            return text == "priv" || text == "pub";
+        case 'r':
+            return text == "ref" || text == "return";
+        case 's':
+            return text == "self" || text == "static" || text == "struct" || text == "super";
+        case 't':
+            return text == "trait" || text == "true" || text == "try" || text == "type" ||
+                   text == "typeof";
+        case 'u':
+            return text == "unsafe" || text == "unsized" || text == "use";
+        case 'v':
+            return text == "virtual";
+        case 'w':
+            return text == "where" || text == "while";
+        case 'y':
+            return text == "yield";
+        default:
+            return false;
+    }
 }
 
 Result<Ident> parse_ident(Cursor& input) {

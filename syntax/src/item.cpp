@@ -27,7 +27,7 @@ Result<void> parse_comma_separated(Cursor& inner, bool& trailing_comma, F&& elem
         if (inner.at_end()) {
             break;
         }
-        TRY(inner.parse_punct(","));
+        TRY(inner.parse_one_punct(','));
         trailing_comma = true;
     }
     return {};
@@ -38,8 +38,8 @@ Result<Field> read_named_field(Cursor& input) {
     f.attrs = TRY(Attribute::parse_outer(input));
     f.vis = TRY(Visibility::parse(input));
     f.ident = TRY(parse_ident(input));
-    auto colon = TRY(input.parse_punct(":"));
-    f.colon = Punct{':', Spacing::Alone, colon[0]};
+    Span colon = TRY(input.parse_one_punct(':'));
+    f.colon = Punct{':', Spacing::Alone, colon};
     f.ty = TRY(Type::parse(input));
     return f;
 }
@@ -96,8 +96,8 @@ bool peek_union(const Cursor& input) {
 }
 
 Result<std::optional<Punct>> parse_semi(Cursor& input) {
-    auto spans = TRY(input.parse_punct(";"));
-    return std::optional<Punct>(Punct{';', Spacing::Alone, spans[0]});
+    Span semi = TRY(input.parse_one_punct(';'));
+    return std::optional<Punct>(Punct{';', Spacing::Alone, semi});
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ Result<void> parse_parenthesized(Cursor& input) {
         if (inner.at_end()) {
             break;
         }
-        TRY(inner.parse_punct(","));
+        TRY(inner.parse_one_punct(','));
     }
     if (input.peek_puncts("->")) {
         TRY(input.parse_punct("->"));
@@ -127,8 +127,13 @@ Result<void> parse_parenthesized(Cursor& input) {
 
 Result<Ident> parse_segment_ident(Cursor& input) {
     const TokenTree* t = input.peek_tree();
-    if (t != nullptr && is_path_keyword(*t)) {
-        return input.next().ident();
+    if (t != nullptr && t->is_ident()) {
+        const Ident& ident = t->ident();
+        // Most segments are plain identifiers; of the keywords only the
+        // path keywords name one.
+        if (ident.raw || !is_keyword(ident.text) || is_path_keyword(*t)) {
+            return input.next().ident();
+        }
     }
     return parse_ident(input);
 }
@@ -137,7 +142,7 @@ Result<Ident> parse_segment_ident(Cursor& input) {
 // the type and bound rules.
 Result<TokenStream> parse_angle_arguments(Cursor& input) {
     Cursor start = input.fork();
-    TRY(input.parse_punct("<"));
+    TRY(input.parse_one_punct('<'));
     while (!input.peek_punct('>')) {
         if (input.at_end()) {
             return std::unexpected(input.error("expected `>`"));
@@ -146,16 +151,26 @@ Result<TokenStream> parse_angle_arguments(Cursor& input) {
         if (input.peek_punct('>')) {
             break;
         }
-        TRY(input.parse_punct(","));
+        TRY(input.parse_one_punct(','));
     }
     input.next();
     return tokens_between(start, input);
 }
 
-Result<PathArguments> parse_arguments(Cursor& input, PathStyle style) {
-    PathArguments args;
+namespace {
+
+// parse_arguments into the segment that takes them: no arguments value to
+// move around for the many segments without any.
+Result<void> parse_arguments_into(Cursor& input, PathStyle style, PathArguments& args) {
     if (style == PathStyle::Mod) {
-        return args;
+        return {};
+    }
+    // Arguments begin with `<`, `::<` or (in a type) `(`: one look at the
+    // next tree rules them out for most segments.
+    const TokenTree* next = input.peek_tree();
+    if (next == nullptr ||
+        !(next->is_punct('<') || next->is_punct(':') || next->is_group(Delimiter::Parenthesis))) {
+        return {};
     }
     bool turbofish = input.peek_puncts("::") && input.peek_punct('<', 2);
     bool angle = style != PathStyle::Expr && input.peek_punct('<') && !input.peek_puncts("<=");
@@ -169,7 +184,7 @@ Result<PathArguments> parse_arguments(Cursor& input, PathStyle style) {
         args.kind = PathArguments::Kind::AngleBracketed;
         args.turbofish = turbofish;
         args.tokens = tokens_between(start, input);
-        return args;
+        return {};
     }
     if (style == PathStyle::TypeFn && input.peek_group(Delimiter::Parenthesis)) {
         Cursor start = input.fork();
@@ -177,6 +192,14 @@ Result<PathArguments> parse_arguments(Cursor& input, PathStyle style) {
         args.kind = PathArguments::Kind::Parenthesized;
         args.tokens = tokens_between(start, input);
     }
+    return {};
+}
+
+}  // namespace
+
+Result<PathArguments> parse_arguments(Cursor& input, PathStyle style) {
+    PathArguments args;
+    TRY_VOID(parse_arguments_into(input, style, args));
     return args;
 }
 
@@ -187,9 +210,9 @@ Result<void> parse_more_segments(Cursor& input, Path& path, PathStyle style) {
         auto colons = take_colon2(ahead);
         Ident ident = TRY(parse_segment_ident(ahead));
         input.advance_to(ahead);
-        PathSegment segment{std::move(ident), TRY(parse_arguments(input, style))};
         path.separators.push_back(colons);
-        path.segments.push_back(std::move(segment));
+        path.segments.push_back(PathSegment{std::move(ident), {}});
+        TRY_VOID(parse_arguments_into(input, style, path.segments.back().arguments));
     }
     return {};
 }
@@ -206,8 +229,11 @@ Result<Path> parse_path(Cursor& input, PathStyle style) {
         input.advance_to(ahead);
         path.leading_colon = colons;
     }
-    Ident ident = TRY(parse_segment_ident(input));
-    path.segments.push_back(PathSegment{std::move(ident), TRY(parse_arguments(input, style))});
+    // Most paths have one or two segments.
+    path.segments.reserve(2);
+    PathSegment& first = path.segments.emplace_back();
+    first.ident = TRY(parse_segment_ident(input));
+    TRY_VOID(parse_arguments_into(input, style, first.arguments));
     TRY_VOID(parse_more_segments(input, path, style));
     return path;
 }
@@ -219,7 +245,7 @@ Result<void> parse_qualified_path(Cursor& input, PathStyle style) {
         input.next();
         TRY(Path::parse_in_type(input));
     }
-    TRY(input.parse_punct(">"));
+    TRY(input.parse_one_punct('>'));
     if (!input.peek_puncts("::")) {
         return std::unexpected(Error(input.span(), "expected `::`"));
     }
@@ -277,7 +303,9 @@ void Path::to_tokens(TokenStream& out) const {
             out.push(Punct{':', Spacing::Alone, b});
         }
         out.push(segments[i].ident);
-        out.append(segments[i].arguments.tokens);
+        if (!segments[i].arguments.tokens.empty()) {
+            out.append(segments[i].arguments.tokens);
+        }
     }
 }
 

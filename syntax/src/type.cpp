@@ -65,7 +65,7 @@ Result<void> parse_bare_fn_args(const Group& group) {
         if (inner.at_end()) {
             break;
         }
-        TRY(inner.parse_punct(","));
+        TRY(inner.parse_one_punct(','));
     }
     return {};
 }
@@ -133,7 +133,7 @@ Result<Type> parse_type(Cursor& input, bool allow_plus) {
             if (inner.at_end()) {
                 break;
             }
-            TRY(inner.parse_punct(","));
+            TRY(inner.parse_one_punct(','));
             trailing_comma = true;
         }
         if (count == 1 && !trailing_comma) {
@@ -151,7 +151,7 @@ Result<Type> parse_type(Cursor& input, bool allow_plus) {
         if (inner.at_end()) {
             return finish(Type::Kind::Slice);
         }
-        TRY(inner.parse_punct(";"));
+        TRY(inner.parse_one_punct(';'));
         TRY(Expr::parse(inner));
         if (!inner.at_end()) {
             return std::unexpected(inner.error("unexpected token, expected `]`"));
@@ -326,13 +326,13 @@ Result<BoundLifetimes> BoundLifetimes::parse(Cursor& input) {
     Cursor start = input.fork();
     BoundLifetimes out;
     TRY(parse_keyword(input, "for"));
-    TRY(input.parse_punct("<"));
+    TRY(input.parse_one_punct('<'));
     while (!input.peek_punct('>')) {
         out.lifetimes.push_back(TRY(Lifetime::parse(input)));
         if (input.peek_punct('>')) {
             break;
         }
-        TRY(input.parse_punct(","));
+        TRY(input.parse_one_punct(','));
     }
     input.next();
     out.tokens = tokens_between(start, input);

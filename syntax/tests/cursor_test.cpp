@@ -160,6 +160,82 @@ TEST(Cursor, ParsePunctNeedsJointSpacingInside) {
     EXPECT_EQ(describe(inner.parse_punct(",").error()), "expected `,` @ 1:3");
 }
 
+TEST(Cursor, ParseOnePunctGivesTheSpanOrThePunctuationError) {
+    TokenStream input = lex("a , (b)");
+    Cursor cursor = Cursor::over_input(input);
+    EXPECT_EQ(describe(cursor.parse_one_punct(',').error()), "expected `,` @ 1:1");
+    cursor.next();
+    EXPECT_EQ(cursor.parse_one_punct(',').value(), Span::lexed(1, 3));
+    Cursor inner = Cursor::over_group(cursor.next().group());
+    inner.next();
+    // At the end of a group: the closing delimiter, never the end prefix.
+    EXPECT_EQ(describe(inner.parse_one_punct(',').error()), "expected `,` @ 1:7");
+    EXPECT_EQ(describe(cursor.parse_one_punct(',').error()), "expected `,` @ call_site");
+}
+
+TEST(Cursor, RangeOfASequenceReadsAsTheWholeOfIt) {
+    // `a ⟦b c⟧ d e` with an invisible group; the range covers `⟦b c⟧ d`.
+    TokenStream inner = lex("b c");
+    TokenStream stream;
+    stream.push(id("a", 1));
+    stream.push(Group(Delimiter::None, std::move(inner), Span::lexed(1, 3)));
+    stream.push(id("d", 7));
+    stream.push(id("e", 9));
+    const Span end = Span::lexed(2, 1);
+    Cursor cursor(stream, 1, 3, end);
+    EXPECT_TRUE(cursor.peek_keyword("b"));
+    EXPECT_TRUE(cursor.peek_keyword("c", 1));
+    EXPECT_TRUE(cursor.peek_keyword("d", 2));
+    EXPECT_EQ(cursor.peek_tree(3), nullptr);
+    Cursor start = cursor.fork();
+    cursor.next();
+    cursor.next();
+    cursor.next();
+    EXPECT_TRUE(cursor.at_end());
+    EXPECT_EQ(describe(cursor.error("expected x")), "unexpected end of input, expected x @ 2:1");
+    TokenStream read = tokens_between(start, cursor);
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_TRUE(read[0].is_group(Delimiter::None));
+    EXPECT_EQ(to_spaced_string(read), "b c d");
+    // An empty range, and one past the end, read nothing.
+    EXPECT_TRUE(Cursor(stream, 2, 2, end).at_end());
+    EXPECT_TRUE(Cursor(stream, 5, 9, end).at_end());
+}
+
+TEST(Cursor, PunctuationIsSeenThroughInvisibleGroups) {
+    // `-` joint inside an invisible group, then `-` after it: one `--`.
+    auto joint_minus = [] {
+        TokenStream s;
+        s.push(Punct{'-', Spacing::Joint, Span::lexed(1, 1)});
+        return s;
+    };
+    struct Case {
+        bool group_first;   // the first `-` inside an invisible group
+        bool group_second;  // the second `-` inside one
+    };
+    for (const Case c : {Case{true, false}, Case{false, true}, Case{true, true}}) {
+        TokenStream stream;
+        if (c.group_first) {
+            stream.push(Group(Delimiter::None, joint_minus()));
+        } else {
+            stream.push(Punct{'-', Spacing::Joint, Span::lexed(1, 1)});
+        }
+        TokenStream second;
+        second.push(Punct{'-', Spacing::Alone, Span::lexed(1, 2)});
+        if (c.group_second) {
+            stream.push(Group(Delimiter::None, std::move(second)));
+        } else {
+            stream.append(std::move(second));
+        }
+        stream.push(id("x", 3));
+        Cursor cursor = Cursor::over_input(stream);
+        EXPECT_TRUE(cursor.peek_puncts("--")) << c.group_first << c.group_second;
+        EXPECT_FALSE(cursor.peek_puncts("-->"));
+        EXPECT_TRUE(cursor.peek_punct('-', 1));
+        EXPECT_TRUE(cursor.peek_keyword("x", 2));
+    }
+}
+
 TEST(RecursionGuard, FailsPastTheLimitAndUnwinds) {
     TokenStream input = lex("x");
     Cursor cursor = Cursor::over_input(input);
@@ -250,6 +326,25 @@ TEST(Lookahead, WordsWhatWasTried) {
     EXPECT_FALSE(look.peek_group(Delimiter::Bracket));
     EXPECT_TRUE(look.peek_group(Delimiter::Brace));
     EXPECT_EQ(describe(look.error()), "expected identifier or square brackets @ 1:1");
+}
+
+TEST(Ident, KeywordsAreExactlyTheLanguagesKeywords) {
+    for (const char* kw :
+         {"Self",    "_",     "abstract", "as",     "async",  "await",  "become",  "box",
+          "break",   "const", "continue", "crate",  "do",     "dyn",    "else",    "enum",
+          "extern",  "false", "final",    "fn",     "for",    "if",     "impl",    "in",
+          "let",     "loop",  "macro",    "match",  "mod",    "move",   "mut",     "override",
+          "priv",    "pub",   "ref",      "return", "self",   "static", "struct",  "super",
+          "trait",   "true",  "try",      "type",   "typeof", "unsafe", "unsized", "use",
+          "virtual", "where", "while",    "yield"}) {
+        EXPECT_TRUE(is_keyword(kw)) << kw;
+    }
+    // Prefixes, extensions and other cases of keywords are identifiers.
+    for (const char* word :
+         {"S", "Sel", "Selfs", "self_", "a", "abstrac", "ass", "Box", "__", "typ", "types", "typeo",
+          "yiel", "unsafe_", "ifs", "whil", "z", "\x7f", "CONST"}) {
+        EXPECT_FALSE(is_keyword(word)) << word;
+    }
 }
 
 std::string run_ident(const char* source) {

@@ -13,9 +13,19 @@ bool is_capitalized(std::string_view text) {
     if (text.empty()) {
         return false;
     }
+    const auto lead = static_cast<unsigned char>(text.front());
+    if (lead < 0x80) {
+        // ASCII: only `A`..`Z` are upper case.
+        return lead >= 'A' && lead <= 'Z';
+    }
     std::size_t pos = 0;
     const std::optional<char32_t> first = text::decode_next(text, pos);
     return first && text::is_uppercase(*first);
+}
+
+// The identifier as written is capitalised: a raw identifier's `r#` never is.
+bool is_capitalized(const tokens::Ident& ident) {
+    return !ident.raw && is_capitalized(ident.text.view());
 }
 
 }  // namespace
@@ -27,6 +37,15 @@ bool is_const(std::string_view text) {
     }
     std::size_t pos = 0;
     while (pos < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[pos]);
+        if (byte < 0x80) {
+            // ASCII: only `a`..`z` are lower case.
+            if (byte >= 'a' && byte <= 'z') {
+                return false;
+            }
+            ++pos;
+            continue;
+        }
         const std::optional<char32_t> c = text::decode_next(text, pos);
         if (c && text::is_lowercase(*c)) {
             return false;
@@ -40,13 +59,12 @@ PathType PathType::new_(const syntax::Path& path) {
     if (segments.empty()) {
         return Type;
     }
-    // The identifier as written: a raw identifier's `r#` makes it not
-    // capitalised.
-    const std::string last = segments.back().ident.written();
+    const tokens::Ident& last = segments.back().ident;
     const bool previous_capitalized =
-        segments.size() >= 2 && is_capitalized(segments[segments.size() - 2].ident.written());
+        segments.size() >= 2 && is_capitalized(segments[segments.size() - 2].ident);
     if (is_capitalized(last)) {
-        const bool constant = is_const(last);
+        // Capitalised, so not raw: the text is the identifier as written.
+        const bool constant = is_const(last.text.view());
         if (previous_capitalized) {
             return constant ? TypeConst : Enum;
         }

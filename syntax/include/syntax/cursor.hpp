@@ -21,7 +21,8 @@ using tokens::TokenTree;
 
 // A read position in one token sequence (the content of one group, or the
 // whole macro input). Copying a cursor is cheap and gives an independent
-// fork: it never copies tokens.
+// fork: it never copies tokens. The sequence must not change while a cursor
+// reads it.
 //
 // Invisible (none-delimited) groups are looked through: their content reads
 // as if it stood in place of the group, the way rustc's own parser treats
@@ -38,22 +39,89 @@ class Cursor {
     static Cursor over_group(const Group& group);
     // A cursor over any sequence with the given end span.
     Cursor(const TokenStream& stream, Span end_span);
+    // A cursor over the trees [begin, end) of a sequence, as if they were
+    // the whole of it (a piece of a group's content, read without copying).
+    Cursor(const TokenStream& stream, std::size_t begin, std::size_t end, Span end_span);
 
-    bool at_end() const;
+    // Forks are frequent and most cursors stand in one level: a copy takes
+    // only the levels in use.
+    Cursor(const Cursor& other) : depth_(other.depth_), end_span_(other.end_span_) {
+        copy_frames(other);
+    }
+    Cursor& operator=(const Cursor& other) {
+        depth_ = other.depth_;
+        end_span_ = other.end_span_;
+        copy_frames(other);
+        return *this;
+    }
+
+    bool at_end() const {
+        const Frame& top = frames_[depth_ - 1];
+        return top.index >= top.size;
+    }
     // The n-th token tree ahead (looking through invisible groups), or
     // nullptr past the end.
-    const TokenTree* peek_tree(std::size_t n = 0) const;
-    bool peek_punct(char c, std::size_t n = 0) const;
+    const TokenTree* peek_tree(std::size_t n = 0) const {
+        // Most input has no invisible group: when the n-th tree stands in the
+        // current sequence with none before it, it is read directly.
+        const Frame& top = frames_[depth_ - 1];
+        if (top.index + n < top.size) {
+            std::size_t i = 1;
+            while (i <= n && !(*top.trees)[top.index + i].is_group(Delimiter::None)) {
+                ++i;
+            }
+            if (i > n) {
+                return &(*top.trees)[top.index + n];
+            }
+        } else if (n == 0) {
+            return nullptr;
+        }
+        return peek_tree_slow(n);
+    }
+    bool peek_punct(char c, std::size_t n = 0) const {
+        const TokenTree* t = peek_tree(n);
+        return t != nullptr && t->is_punct(c);
+    }
     // The next tokens spell `p` (one or more punctuation characters, each but
     // the last joint to the next).
-    bool peek_puncts(std::string_view p) const;
-    bool peek_ident(std::size_t n = 0) const;  // any identifier, keywords included
-    bool peek_keyword(std::string_view kw, std::size_t n = 0) const;  // a non-raw ident
-    bool peek_group(Delimiter d, std::size_t n = 0) const;
-    bool peek_literal(std::size_t n = 0) const;
+    bool peek_puncts(std::string_view p) const {
+        // Most calls fail at the first character.
+        return !p.empty() && peek_punct(p[0]) && peek_puncts_all(p);
+    }
+    // Any identifier, keywords included.
+    bool peek_ident(std::size_t n = 0) const {
+        const TokenTree* t = peek_tree(n);
+        return t != nullptr && t->is_ident();
+    }
+    // A non-raw identifier.
+    bool peek_keyword(std::string_view kw, std::size_t n = 0) const {
+        const TokenTree* t = peek_tree(n);
+        return t != nullptr && t->is_ident(kw);
+    }
+    bool peek_group(Delimiter d, std::size_t n = 0) const {
+        const TokenTree* t = peek_tree(n);
+        return t != nullptr && t->is_group(d);
+    }
+    bool peek_literal(std::size_t n = 0) const {
+        const TokenTree* t = peek_tree(n);
+        return t != nullptr && t->is_literal();
+    }
 
     // Consumes and returns the next token tree. Precondition: !at_end().
-    const TokenTree& next();
+    const TokenTree& next() {
+        if (at_end()) {
+            fail_at_end();
+        }
+        Frame& top = frames_[depth_ - 1];
+        const TokenTree& tree = (*top.trees)[top.index];
+        ++top.index;
+        // Only the end of a sequence or an invisible group needs the frames
+        // to change.
+        if (top.index >= top.size || (*top.trees)[top.index].is_group(Delimiter::None)) {
+            normalize();
+        }
+        return tree;
+    }
     // Consumes the next tree if there is one; nullptr at the end.
     const TokenTree* try_next();
 
@@ -74,6 +142,8 @@ class Cursor {
     // "expected `P`" at the next token or the end span, never prefixed; on
     // success the spans of the characters of `p`, consumed.
     Result<std::vector<Span>> parse_punct(std::string_view p);
+    // As parse_punct for one character: its span.
+    Result<Span> parse_one_punct(char c);
 
     // Position comparison within one sequence (forks of one cursor).
     friend bool operator==(const Cursor& a, const Cursor& b);
@@ -82,17 +152,28 @@ class Cursor {
   private:
     friend TokenStream tokens_between(const Cursor& begin, const Cursor& end);
 
+    // No member initialisers: only frames_[0, depth_) are ever read, so the
+    // levels not in use are neither cleared nor copied.
     struct Frame {
-        const TokenStream::Trees* trees = nullptr;
-        std::size_t index = 0;
+        const TokenStream::Trees* trees;
+        std::size_t index;
+        std::size_t size;  // trees->size(), kept at hand for the peek tests
     };
     // Invisible groups nest rarely; deeper ones than this read as one tree.
     static constexpr std::size_t kMaxFrames = 8;
 
     void normalize();
     void skip_one();
+    const TokenTree* peek_tree_slow(std::size_t n) const;
+    bool peek_puncts_all(std::string_view p) const;
+    [[noreturn]] static void fail_at_end();
+    void copy_frames(const Cursor& other) {
+        for (std::size_t i = 0; i < depth_; ++i) {
+            frames_[i] = other.frames_[i];
+        }
+    }
 
-    std::array<Frame, kMaxFrames> frames_{};
+    std::array<Frame, kMaxFrames> frames_;
     std::size_t depth_ = 1;
     Span end_span_;
 };

@@ -45,6 +45,14 @@ Result<TokenStream> parenthesized_tokens(Cursor& input);
 // pieces are kept.
 Result<std::vector<TokenStream>> parse_tuple_loose(Cursor& input);
 
+// The pieces parse_tuple_loose splits a group's content into, as ranges
+// [begin, end) of its trees.
+struct PieceRange {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
+std::vector<PieceRange> loose_pieces(const TokenStream& content);
+
 // A closure with a block body, `|params| { body }` or `|params| -> Path {
 // body }`, as written.
 Result<TokenStream> parse_closure_loose(Cursor& input);
@@ -52,6 +60,10 @@ Result<TokenStream> parse_closure_loose(Cursor& input);
 // A chain of `.member` and `.method(args)` links, as written; empty when no
 // `.` follows.
 Result<TokenStream> parse_extended_dot_expression(Cursor& input);
+
+// VsnType::parse for a path that a fork has already read (to classify it):
+// `input` stands at the path, `after_path` is that fork, past it.
+Result<VsnType> parse_type_with_path(Cursor& input, const Cursor& after_path, Path path);
 
 // Removes the path's last segment (its generic arguments dropped) and the
 // `::` before it; returns the segment's identifier, or nothing for a path
@@ -82,6 +94,23 @@ struct EntityNameIdent {
     static Result<EntityNameIdent> parse(Cursor& input);
 };
 
+// The walk of parse_comma_list: `parse_element` (Cursor& -> Result<void>)
+// reads one element and keeps it wherever its caller wants it.
+template <class ParseElement>
+Result<void> for_each_comma_element(Cursor& input, ParseElement&& parse_element) {
+    while (!input.at_end()) {
+        TRY_VOID(parse_element(input));
+        if (input.at_end()) {
+            break;
+        }
+        if (!input.peek_punct(',')) {
+            TRY_VOID(parse_element(input));
+        }
+        TRY_VOID(input.parse_one_punct(','));
+    }
+    return {};
+}
+
 // The comma-separated elements of a group's content: `a, b`, `a, b,` and
 // also `a b, c` (an element right after another is read without a comma once,
 // then a comma is required). Errors: the element parser's, and "expected `,`"
@@ -90,16 +119,10 @@ template <class Parse>
 auto parse_comma_list(Cursor& input, Parse&& parse_element)
     -> Result<std::vector<typename std::invoke_result_t<Parse&, Cursor&>::value_type>> {
     std::vector<typename std::invoke_result_t<Parse&, Cursor&>::value_type> elements;
-    while (!input.at_end()) {
-        elements.push_back(TRY(parse_element(input)));
-        if (input.at_end()) {
-            break;
-        }
-        if (!input.peek_punct(',')) {
-            elements.push_back(TRY(parse_element(input)));
-        }
-        TRY_VOID(input.parse_punct(","));
-    }
+    TRY_VOID(for_each_comma_element(input, [&](Cursor& element) -> Result<void> {
+        elements.push_back(TRY(parse_element(element)));
+        return {};
+    }));
     return elements;
 }
 

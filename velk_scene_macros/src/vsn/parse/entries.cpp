@@ -72,17 +72,22 @@ Result<VsnEntry> parse_type_entry(Cursor& input, const Cursor& path_start, Path 
     if (path_type != PathType::Type) {
         enum_variant = take_last_path_ident(path);
     }
-    VsnFields fields = TRY(VsnFields::parse(input));
-    VsnType type{std::move(path), std::move(enum_variant), std::move(fields)};
+    Result<VsnFields> fields = VsnFields::parse(input);
+    if (!fields) {
+        return std::unexpected(std::move(fields).error());
+    }
+    // The typed value is built where it is kept, not moved there.
     if (template_mark) {
-        return VsnEntry{VsnEntry::TemplatePatch{std::move(type)}};
+        return VsnEntry{VsnEntry::TemplatePatch{
+            VsnType{std::move(path), std::move(enum_variant), std::move(*fields)}}};
     }
     if (input.peek_punct('.')) {
         TokenStream tokens = tokens_between(path_start, input);
         tokens.append(TRY(parse_extended_dot_expression(input)));
         return VsnEntry{VsnEntry::Expression{std::move(tokens)}};
     }
-    return VsnEntry{VsnEntry::FromTemplatePatch{std::move(type)}};
+    return VsnEntry{VsnEntry::FromTemplatePatch{
+        VsnType{std::move(path), std::move(enum_variant), std::move(*fields)}}};
 }
 
 }  // namespace
@@ -143,22 +148,20 @@ Result<VsnScene> VsnScene::parse(Cursor& input) {
         return VsnScene{Expression{TRY(braced_tokens(input))}};
     }
 
-    PathType path_type = PathType::Type;
-    {
-        Cursor fork = input.fork();
-        Path path = TRY(Path::parse(fork));
-        path_type = PathType::new_(path);
-        if (path_type == PathType::Const || path_type == PathType::TypeConst) {
-            return std::unexpected(Error::spanned(
-                tokens::to_token_stream(path),
-                "Scenes with path " + velk_macro_utils::path_to_string(path) + " of type " +
-                    std::string(path_type.name()) + " are not supported"));
-        }
+    // The path is read once, by a fork, and reused by the form it selects.
+    Cursor after_path = input.fork();
+    Path path = TRY(Path::parse(after_path));
+    const PathType path_type = PathType::new_(path);
+    if (path_type == PathType::Const || path_type == PathType::TypeConst) {
+        return std::unexpected(
+            Error::spanned(tokens::to_token_stream(path),
+                           "Scenes with path " + velk_macro_utils::path_to_string(path) +
+                               " of type " + std::string(path_type.name()) + " are not supported"));
     }
     if (path_type == PathType::Type || path_type == PathType::Enum) {
-        return VsnScene{Type{TRY(VsnType::parse(input))}};
+        return VsnScene{Type{TRY(parse_type_with_path(input, after_path, std::move(path)))}};
     }
-    Path path = TRY(Path::parse(input));
+    input.advance_to(after_path);
     if (path_type == PathType::Function && path.segments.size() == 1 &&
         !input.peek_group(Delimiter::Parenthesis)) {
         // A variable that holds a scene.

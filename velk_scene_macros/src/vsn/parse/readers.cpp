@@ -68,28 +68,23 @@ Result<TokenStream> parenthesized_tokens(Cursor& input) {
     return delimited_tokens(input, Delimiter::Parenthesis, "expected parentheses");
 }
 
-Result<std::vector<TokenStream>> parse_tuple_loose(Cursor& input) {
-    if (!input.peek_group(Delimiter::Parenthesis)) {
-        return std::unexpected(input.error("expected parentheses"));
-    }
-    const Group& group = input.next().group();
-
-    std::vector<TokenStream> pieces;
-    TokenStream current;
+std::vector<PieceRange> loose_pieces(const TokenStream& content) {
+    std::vector<PieceRange> pieces;
+    std::size_t start = 0;
     bool in_closure = false;
     // Unbounded below on purpose: a stray `>` (of `->`, `=>`, `a > b`) makes
     // later commas stop splitting, which keeps such arguments whole.
     std::int64_t angle_depth = 0;
     // The group's own trees: nested groups, invisible ones included, stay
     // single trees and are never looked into.
-    for (const TokenTree& tree : group.stream) {
+    for (std::size_t i = 0; i < content.size(); ++i) {
+        const TokenTree& tree = content[i];
         if (tree.is_punct()) {
             switch (tree.punct().ch) {
                 case ',':
                     if (!in_closure && angle_depth == 0) {
-                        pieces.push_back(std::move(current));
-                        current = TokenStream();
-                        continue;
+                        pieces.push_back(PieceRange{start, i});
+                        start = i + 1;
                     }
                     break;
                 case '<':
@@ -105,17 +100,32 @@ Result<std::vector<TokenStream>> parse_tuple_loose(Cursor& input) {
                     break;
             }
         }
-        current.push(tree);
     }
-    if (!current.empty()) {
-        pieces.push_back(std::move(current));
+    if (start < content.size()) {
+        pieces.push_back(PieceRange{start, content.size()});
+    }
+    return pieces;
+}
+
+Result<std::vector<TokenStream>> parse_tuple_loose(Cursor& input) {
+    if (!input.peek_group(Delimiter::Parenthesis)) {
+        return std::unexpected(input.error("expected parentheses"));
+    }
+    const TokenStream& content = input.next().group().stream;
+    std::vector<TokenStream> pieces;
+    for (const PieceRange& range : loose_pieces(content)) {
+        TokenStream& piece = pieces.emplace_back();
+        piece.reserve(range.end - range.begin);
+        for (std::size_t i = range.begin; i < range.end; ++i) {
+            piece.push(content[i]);
+        }
     }
     return pieces;
 }
 
 Result<TokenStream> parse_closure_loose(Cursor& input) {
     const Cursor begin = input.fork();
-    TRY_VOID(input.parse_punct("|"));
+    TRY_VOID(input.parse_one_punct('|'));
     // The parameters, up to and including the closing bar.
     while (const TokenTree* tree = input.try_next()) {
         if (tree->is_punct('|')) {
@@ -152,7 +162,7 @@ Result<TokenStream> parse_extended_dot_expression(Cursor& input) {
             return std::unexpected(input.error("expected identifier or integer"));
         }
         if (input.peek_group(Delimiter::Parenthesis)) {
-            TRY_VOID(parse_tuple_loose(input));
+            input.next();  // a method call's arguments, kept as written
         }
     }
     return tokens_between(begin, input);
@@ -171,7 +181,10 @@ std::optional<Ident> take_last_path_ident(Path& path) {
 }
 
 bool TwoMinus::peek(const Cursor& input) {
-    return input.peek_puncts("--");
+    // peek_puncts("--") spelled out: this runs after every entry.
+    const TokenTree* first = input.peek_tree();
+    return first != nullptr && first->is_punct('-') &&
+           first->punct().spacing == tokens::Spacing::Joint && input.peek_punct('-', 1);
 }
 
 Result<TwoMinus> TwoMinus::parse(Cursor& input) {
@@ -181,18 +194,18 @@ Result<TwoMinus> TwoMinus::parse(Cursor& input) {
         Result<std::vector<Span>> probed = probe.parse_punct("--");
         return std::unexpected(probed ? Error(input.span(), "expected `--`") : probed.error());
     }
-    std::vector<Span> spans = TRY(input.parse_punct("--"));
-    if (spans.size() != 2) {
-        return std::unexpected(Error(input.span(), "expected `--`"));
-    }
-    return TwoMinus{{spans[0], spans[1]}};
+    // The two characters are there: peek saw them.
+    const Span first = input.next().punct().span;
+    const Span second = input.next().punct().span;
+    return TwoMinus{{first, second}};
 }
 
 Result<CommaOrTwoMinus> CommaOrTwoMinus::parse(Cursor& input) {
     if (input.peek_punct(',')) {
         input.next();
     } else if (TwoMinus::peek(input)) {
-        TRY_VOID(TwoMinus::parse(input));
+        input.next();  // the two `-` just seen
+        input.next();
     } else {
         return std::unexpected(input.error("Expected ',' or '--'"));
     }
@@ -200,7 +213,7 @@ Result<CommaOrTwoMinus> CommaOrTwoMinus::parse(Cursor& input) {
 }
 
 Result<EntityNameIdent> EntityNameIdent::parse(Cursor& input) {
-    TRY_VOID(input.parse_punct("#"));
+    TRY_VOID(input.parse_one_punct('#'));
     return EntityNameIdent{TRY(syntax::parse_ident(input))};
 }
 

@@ -22,11 +22,24 @@ constexpr const char* kCachingNotFirst =
 // (its next token, or the end of the group), never with the end-of-input
 // prefix.
 Result<void> push_entry(Cursor& input, std::vector<VsnEntry>& entries) {
-    VsnEntry entry = TRY(VsnEntry::parse(input));
-    if (std::holds_alternative<VsnEntry::IncludeCachedScene>(entry.v) && !entries.empty()) {
+    Result<VsnEntry> entry = VsnEntry::parse(input);
+    if (!entry) {
+        return std::unexpected(std::move(entry).error());
+    }
+    if (std::holds_alternative<VsnEntry::IncludeCachedScene>(entry->v) && !entries.empty()) {
         return std::unexpected(Error(input.span(), kCachingNotFirst));
     }
-    entries.push_back(std::move(entry));
+    entries.push_back(std::move(*entry));
+    return {};
+}
+
+// Parses one item and appends it.
+Result<void> push_item(Cursor& input, std::vector<VsnSceneListItem>& items) {
+    Result<VsnSceneListItem> item = VsnSceneListItem::parse(input);
+    if (!item) {
+        return std::unexpected(std::move(item).error());
+    }
+    items.push_back(std::move(*item));
     return {};
 }
 
@@ -46,6 +59,8 @@ Result<VsnListRoot> VsnListRoot::parse(Cursor& input) {
 
 Result<Vsn> Vsn::parse(Cursor& input) {
     Vsn vsn;
+    // An entity has a few entries: room for them at once.
+    vsn.entries.reserve(4);
     if (input.peek_group(Delimiter::Parenthesis)) {
         // The older parenthesised form: the entries are the group's whole
         // content, and the entity ends after the group.
@@ -78,14 +93,14 @@ Result<VsnSceneList> VsnSceneList::parse(Cursor& input) {
 Result<VsnSceneListItems> VsnSceneListItems::parse(Cursor& input) {
     VsnSceneListItems list;
     while (!input.at_end()) {
-        list.items.push_back(TRY(VsnSceneListItem::parse(input)));
+        TRY_VOID(push_item(input, list.items));
         if (input.at_end()) {
             break;
         }
         // After a `{ expr }` item or a parenthesised entity the next item may
         // follow without a separator, once.
         if (!peek_separator(input)) {
-            list.items.push_back(TRY(VsnSceneListItem::parse(input)));
+            TRY_VOID(push_item(input, list.items));
         }
         if (input.peek_punct(',')) {
             list.deprecated_comma_spans.push_back(input.span());
@@ -99,8 +114,11 @@ Result<VsnSceneListItem> VsnSceneListItem::parse(Cursor& input) {
     if (input.peek_group(Delimiter::Brace)) {
         return VsnSceneListItem{VsnSceneListItem::Expression{TRY(braced_tokens(input))}};
     }
-    Vsn scene = TRY(Vsn::parse(input));
-    return VsnSceneListItem{VsnSceneListItem::EntityScene{std::move(scene)}};
+    Result<Vsn> scene = Vsn::parse(input);
+    if (!scene) {
+        return std::unexpected(std::move(scene).error());
+    }
+    return VsnSceneListItem{VsnSceneListItem::EntityScene{std::move(*scene)}};
 }
 
 }  // namespace vsn

@@ -1,6 +1,8 @@
 // Typed values and their fields: `Foo`, `Foo { a: 1, ..base }`,
 // `Foo(1, 2)`, `Enum::Variant { .. }`.
 
+#include <algorithm>
+
 #include "syntax/ident.hpp"
 #include "velk_macro_utils/path_type.hpp"
 #include "vsn/parse.hpp"
@@ -15,9 +17,10 @@ namespace vsn {
 
 using velk_macro_utils::PathType;
 
-Result<VsnType> VsnType::parse(Cursor& input) {
-    syntax::RecursionGuard guard = TRY(syntax::RecursionGuard::enter(input));
-    Path path = TRY(Path::parse(input));
+namespace {
+
+// The rest of a typed value once its path has been read.
+Result<VsnType> parse_type_after_path(Cursor& input, Path path) {
     std::optional<Ident> enum_variant;
     switch (PathType::new_(path)) {
         case PathType::Type:
@@ -36,46 +39,88 @@ Result<VsnType> VsnType::parse(Cursor& input) {
                 tokens::to_token_stream(path),
                 "Expected a path to a VSN type but encountered a path to a function."));
     }
-    VsnFields fields = TRY(VsnFields::parse(input));
-    return VsnType{std::move(path), std::move(enum_variant), std::move(fields)};
+    Result<VsnFields> fields = VsnFields::parse(input);
+    if (!fields) {
+        return std::unexpected(std::move(fields).error());
+    }
+    return VsnType{std::move(path), std::move(enum_variant), std::move(*fields)};
+}
+
+// Room for the comma-separated elements of a group: one per comma at its
+// top level, and one more.
+std::size_t elements_room(const Group& group) {
+    const auto commas = std::ranges::count_if(
+        group.stream, [](const TokenTree& tree) { return tree.is_punct(','); });
+    return static_cast<std::size_t>(commas) + 1;
+}
+
+// `..` begins a struct update.
+bool peek_struct_update(const Cursor& input) {
+    return input.peek_punct('.') && input.peek_punct('.', 1);
+}
+
+}  // namespace
+
+Result<VsnType> VsnType::parse(Cursor& input) {
+    syntax::RecursionGuard guard = TRY(syntax::RecursionGuard::enter(input));
+    Path path = TRY(Path::parse(input));
+    return parse_type_after_path(input, std::move(path));
+}
+
+Result<VsnType> parse_type_with_path(Cursor& input, const Cursor& after_path, Path path) {
+    syntax::RecursionGuard guard = TRY(syntax::RecursionGuard::enter(input));
+    input.advance_to(after_path);
+    return parse_type_after_path(input, std::move(path));
 }
 
 Result<VsnFields> VsnFields::parse(Cursor& input) {
     if (input.peek_group(Delimiter::Brace)) {
-        Cursor inner = Cursor::over_group(input.next().group());
-        std::vector<VsnNamedFieldOrStructUpdate> elements =
-            TRY(parse_comma_list(inner, VsnNamedFieldOrStructUpdate::parse));
+        const Group& group = input.next().group();
+        Cursor inner = Cursor::over_group(group);
         Named named;
-        for (std::size_t i = 0; i < elements.size(); ++i) {
-            if (auto* field = std::get_if<VsnNamedField>(&elements[i].v)) {
-                named.fields.push_back(std::move(*field));
-            } else if (i + 1 == elements.size()) {
-                named.struct_update = std::move(std::get<VsnStructUpdate>(elements[i].v));
+        named.fields.reserve(elements_room(group));
+        // An element after a struct update is an error once the whole
+        // content has been read (a parse error in it comes first).
+        bool update_not_last = false;
+        TRY_VOID(for_each_comma_element(inner, [&](Cursor& element_input) -> Result<void> {
+            update_not_last = update_not_last || named.struct_update.has_value();
+            // VsnNamedFieldOrStructUpdate::parse, each kind put in its place.
+            if (peek_struct_update(element_input)) {
+                named.struct_update = TRY(VsnStructUpdate::parse(element_input));
             } else {
-                // The content has been read to its end: this reads as an
-                // end-of-input error at the closing brace.
-                return std::unexpected(inner.error("Struct update syntax must come after fields"));
+                named.fields.push_back(TRY(VsnNamedField::parse(element_input)));
             }
+            return {};
+        }));
+        if (update_not_last) {
+            // The content has been read to its end: this reads as an
+            // end-of-input error at the closing brace.
+            return std::unexpected(inner.error("Struct update syntax must come after fields"));
         }
         return VsnFields{std::move(named)};
     }
     if (input.peek_group(Delimiter::Parenthesis)) {
-        Cursor inner = Cursor::over_group(input.next().group());
-        std::vector<VsnValue> values = TRY(parse_comma_list(inner, VsnValue::parse));
+        const Group& group = input.next().group();
+        Cursor inner = Cursor::over_group(group);
         Tuple tuple;
-        tuple.fields.reserve(values.size());
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            tuple.fields.push_back(
-                VsnUnnamedField{static_cast<std::uint32_t>(i), Span::call_site(),
-                                std::make_unique<VsnValue>(std::move(values[i]))});
-        }
+        tuple.fields.reserve(elements_room(group));
+        TRY_VOID(for_each_comma_element(inner, [&](Cursor& element_input) -> Result<void> {
+            Result<VsnValue> value = VsnValue::parse(element_input);
+            if (!value) {
+                return std::unexpected(std::move(value).error());
+            }
+            tuple.fields.push_back(VsnUnnamedField{static_cast<std::uint32_t>(tuple.fields.size()),
+                                                   Span::call_site(),
+                                                   std::make_unique<VsnValue>(std::move(*value))});
+            return {};
+        }));
         return VsnFields{std::move(tuple)};
     }
     return VsnFields{Empty{}};
 }
 
 Result<VsnNamedFieldOrStructUpdate> VsnNamedFieldOrStructUpdate::parse(Cursor& input) {
-    if (input.peek_punct('.') && input.peek_punct('.', 1)) {
+    if (peek_struct_update(input)) {
         VsnStructUpdate update = TRY(VsnStructUpdate::parse(input));
         return VsnNamedFieldOrStructUpdate{std::move(update)};
     }
@@ -84,8 +129,8 @@ Result<VsnNamedFieldOrStructUpdate> VsnNamedFieldOrStructUpdate::parse(Cursor& i
 }
 
 Result<VsnStructUpdate> VsnStructUpdate::parse(Cursor& input) {
-    TRY_VOID(input.parse_punct("."));
-    TRY_VOID(input.parse_punct("."));
+    TRY_VOID(input.parse_one_punct('.'));
+    TRY_VOID(input.parse_one_punct('.'));
     return VsnStructUpdate{std::make_unique<VsnValue>(TRY(VsnValue::parse(input)))};
 }
 
@@ -102,7 +147,11 @@ Result<VsnNamedField> VsnNamedField::parse(Cursor& input) {
     }
     input.next();
     if (!input.at_end() && !input.peek_punct(',')) {
-        field.value = std::make_unique<VsnValue>(TRY(VsnValue::parse(input)));
+        Result<VsnValue> value = VsnValue::parse(input);
+        if (!value) {
+            return std::unexpected(std::move(value).error());
+        }
+        field.value = std::make_unique<VsnValue>(std::move(*value));
     }
     return field;
 }

@@ -33,10 +33,11 @@ Result<VsnValue> parse_keyword_block(Cursor& input) {
     return VsnValue{VsnValue::Expression{std::move(tokens)}};
 }
 
-// A call or macro call, `f(..)`, `a::f(..)`, `vec![..]`: the path, the `!`
-// and a new group of the same delimiter around the inner tokens.
-Result<VsnValue> parse_call(Cursor& input) {
-    TokenStream tokens = tokens::to_token_stream(TRY(Path::parse(input)));
+// A call or macro call, `f(..)`, `a::f(..)`, `vec![..]`: the path (already
+// read), the `!` and a new group of the same delimiter around the inner
+// tokens.
+Result<VsnValue> parse_call(Cursor& input, const Path& path) {
+    TokenStream tokens = tokens::to_token_stream(path);
     if (input.peek_punct('!')) {
         tokens.push(input.next());
     }
@@ -51,24 +52,33 @@ Result<VsnValue> parse_call(Cursor& input) {
 
 // A value that starts with an identifier: a variable, a typed value, a
 // constant path, or a call.
+// The path is read once, by a fork, and reused by the form it selects.
 Result<VsnValue> parse_path_value(Cursor& input) {
     Cursor fork = input.fork();
     Path path = TRY(Path::parse(fork));
     if (path.segments.size() == 1 && (fork.at_end() || fork.peek_punct(','))) {
+        if (path.segments.front().arguments.empty()) {
+            // The path is the one identifier the caller saw.
+            input.advance_to(fork);
+            return VsnValue{VsnValue::IdentValue{std::move(path.segments.front().ident)}};
+        }
         return VsnValue{VsnValue::IdentValue{TRY(syntax::parse_ident(input))}};
     }
     switch (PathType::new_(path)) {
         case PathType::Type:
         case PathType::Enum:
         case PathType::TypeConst:
-            return VsnValue{VsnValue::Type{TRY(VsnType::parse(input))}};
+            return VsnValue{
+                VsnValue::Type{TRY(parse_type_with_path(input, fork, std::move(path)))}};
         case PathType::Const:
-            return VsnValue{VsnValue::Expression{tokens::to_token_stream(TRY(Path::parse(input)))}};
+            input.advance_to(fork);
+            return VsnValue{VsnValue::Expression{tokens::to_token_stream(path)}};
         case PathType::TypeFunction:
         case PathType::Function:
             break;
     }
-    return parse_call(input);
+    input.advance_to(fork);
+    return parse_call(input, path);
 }
 
 // One value without a trailing range.
@@ -106,15 +116,48 @@ TokenStream rest_of(Cursor& input) {
     return tokens_between(begin, input);
 }
 
+// The argument forms read structurally, `#name` and `[#a, #b]`; nothing
+// (and nothing consumed) for any other argument.
+std::optional<VsnFnArg> parse_entity_arg(Cursor& input) {
+    if (input.peek_punct('#')) {
+        Cursor fork = input.fork();
+        if (Result<EntityNameIdent> name = EntityNameIdent::parse(fork)) {
+            input.advance_to(fork);
+            return VsnFnArg{VsnFnArg::EntityRef{std::move(name->ident)}};
+        }
+    } else if (input.peek_group(Delimiter::Bracket)) {
+        Cursor fork = input.fork();
+        Cursor inner = Cursor::over_group(fork.next().group());
+        Result<std::vector<VsnValue>> values = parse_comma_list(inner, VsnValue::parse);
+        if (values && fork.at_end() && std::ranges::all_of(*values, [](const VsnValue& value) {
+                return std::holds_alternative<VsnValue::EntityRef>(value.v);
+            })) {
+            input.advance_to(fork);
+            return VsnFnArg{VsnFnArg::EntityRefList{std::move(*values)}};
+        }
+    }
+    return std::nullopt;
+}
+
+bool has_invisible_group(const TokenStream& content, const PieceRange& piece) {
+    for (std::size_t i = piece.begin; i < piece.end; ++i) {
+        if (content[i].is_group(Delimiter::None)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 Result<VsnValue> VsnValue::parse(Cursor& input) {
     // Values nest through tuples, typed values and ranges: bound the depth.
     syntax::RecursionGuard guard = TRY(syntax::RecursionGuard::enter(input));
-    VsnValue value = TRY(parse_range_start(input));
-    if (!(input.peek_punct('.') && input.peek_punct('.', 1))) {
-        return value;
+    Result<VsnValue> start = parse_range_start(input);
+    if (!start || !(input.peek_punct('.') && input.peek_punct('.', 1))) {
+        return start;
     }
+    VsnValue value = std::move(*start);
     input.next();
     input.next();
     Range range;
@@ -131,8 +174,11 @@ Result<VsnTuple> VsnTuple::parse(Cursor& input) {
     if (!input.peek_group(Delimiter::Parenthesis)) {
         return std::unexpected(input.error("expected parentheses"));
     }
-    Cursor inner = Cursor::over_group(input.next().group());
+    const Group& group = input.next().group();
+    Cursor inner = Cursor::over_group(group);
     VsnTuple tuple;
+    // Usually one value per tree, as in `(1 1 1)`.
+    tuple.values.reserve(group.stream.size());
     while (!inner.at_end()) {
         tuple.values.push_back(TRY(VsnValue::parse(inner)));
     }
@@ -140,41 +186,44 @@ Result<VsnTuple> VsnTuple::parse(Cursor& input) {
 }
 
 Result<VsnFnArgs> VsnFnArgs::parse(Cursor& input) {
-    // Leftover-token errors in a piece never stand at its end, but a cursor
-    // needs an end span: the argument group's closing parenthesis.
-    const TokenTree* group = input.peek_tree();
-    const Span close =
-        group && group->is_group(Delimiter::Parenthesis) ? group->group().close : input.span();
-    std::vector<TokenStream> pieces = TRY(parse_tuple_loose(input));
+    if (!input.peek_group(Delimiter::Parenthesis)) {
+        return std::unexpected(input.error("expected parentheses"));
+    }
+    // The arguments are the pieces parse_tuple_loose would split the group
+    // into, each read in place.
+    const Group& group = input.next().group();
+    const TokenStream& content = group.stream;
+    const std::vector<PieceRange> pieces = loose_pieces(content);
     VsnFnArgs args;
     args.args.reserve(pieces.size());
-    for (const TokenStream& piece : pieces) {
-        Cursor cursor(piece, close);
-        args.args.push_back(TRY(VsnFnArg::parse(cursor)));
-        if (!cursor.at_end()) {
-            return std::unexpected(Error(cursor.span(), "unexpected token"));
+    for (const PieceRange& piece : pieces) {
+        // Leftover-token errors in a piece never stand at its end, but a
+        // cursor needs an end span: the group's closing parenthesis.
+        Cursor cursor(content, piece.begin, piece.end, group.close);
+        if (std::optional<VsnFnArg> arg = parse_entity_arg(cursor)) {
+            args.args.push_back(std::move(*arg));
+            if (!cursor.at_end()) {
+                return std::unexpected(Error(cursor.span(), "unexpected token"));
+            }
+        } else if (!has_invisible_group(content, piece)) {
+            // The piece's trees as they stand, as reading it to its end
+            // would give them.
+            TokenStream tokens;
+            tokens.reserve(piece.end - piece.begin);
+            for (std::size_t i = piece.begin; i < piece.end; ++i) {
+                tokens.push(content[i]);
+            }
+            args.args.push_back(VsnFnArg{VsnFnArg::Tokens{std::move(tokens)}});
+        } else {
+            args.args.push_back(VsnFnArg{VsnFnArg::Tokens{rest_of(cursor)}});
         }
     }
     return args;
 }
 
 Result<VsnFnArg> VsnFnArg::parse(Cursor& input) {
-    if (input.peek_punct('#')) {
-        Cursor fork = input.fork();
-        if (Result<EntityNameIdent> name = EntityNameIdent::parse(fork)) {
-            input.advance_to(fork);
-            return VsnFnArg{EntityRef{std::move(name->ident)}};
-        }
-    } else if (input.peek_group(Delimiter::Bracket)) {
-        Cursor fork = input.fork();
-        Cursor inner = Cursor::over_group(fork.next().group());
-        Result<std::vector<VsnValue>> values = parse_comma_list(inner, VsnValue::parse);
-        if (values && fork.at_end() && std::ranges::all_of(*values, [](const VsnValue& value) {
-                return std::holds_alternative<VsnValue::EntityRef>(value.v);
-            })) {
-            input.advance_to(fork);
-            return VsnFnArg{EntityRefList{std::move(*values)}};
-        }
+    if (std::optional<VsnFnArg> arg = parse_entity_arg(input)) {
+        return std::move(*arg);
     }
     return VsnFnArg{Tokens{rest_of(input)}};
 }
