@@ -25,18 +25,12 @@ step "C++: build (tests and benchmarks)"
 cmake -S . -B build-tests -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELK_BUILD_BENCH=ON >/dev/null
 cmake --build build-tests -j "$JOBS"
 
-# g++ 12 reports uninitialised reads that are not there when sanitizers
-# instrument optimised code; the sanitizers themselves check the real thing.
-SANITIZER_FLAGS="-DCMAKE_CXX_FLAGS=-Wno-maybe-uninitialized"
-
 step "C++: build with AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELK_SANITIZE=address,undefined \
-    "$SANITIZER_FLAGS" >/dev/null
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELK_SANITIZE=address,undefined >/dev/null
 cmake --build build-asan -j "$JOBS"
 
 step "C++: manifest cache under ThreadSanitizer"
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELK_SANITIZE=thread \
-    "$SANITIZER_FLAGS" >/dev/null
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELK_SANITIZE=thread >/dev/null
 cmake --build build-tsan --target velk_macro_utils_tests -j "$JOBS"
 # ASLR with high entropy breaks TSan's memory layout on newer kernels.
 setarch "$(uname -m)" -R env TSAN_OPTIONS="halt_on_error=1" \

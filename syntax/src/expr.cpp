@@ -8,12 +8,6 @@
 #include "syntax/lit.hpp"
 #include "syntax/type.hpp"
 
-// g++ 12 reports moves of these values out of a Result as reads of
-// uninitialised members (a known false positive).
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-
 namespace syntax {
 
 namespace {

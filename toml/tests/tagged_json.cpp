@@ -4,10 +4,6 @@
 #include <cmath>
 #include <cstdint>
 
-// g++ 12 with the sanitizers reports the moves of these recursive variants
-// as maybe-uninitialized; they are not.
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-
 namespace toml::testing {
 
 namespace {

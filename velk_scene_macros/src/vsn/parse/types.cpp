@@ -7,12 +7,6 @@
 #include "velk_macro_utils/path_type.hpp"
 #include "vsn/parse.hpp"
 
-// g++ 12 with sanitizers reports moves of these variants out of a Result as
-// reads of uninitialised members (a known false positive).
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-
 namespace vsn {
 
 using velk_macro_utils::PathType;
