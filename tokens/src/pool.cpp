@@ -1,4 +1,5 @@
-// The per-thread block cache behind TreeList.
+// The per-thread block cache behind token lists and the other containers of
+// an expansion.
 //
 // Every block is an ordinary heap allocation, so a block can outlive the
 // thread that made it and be freed anywhere (the quasi-quoter's templates
@@ -13,7 +14,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "tokens/tree_list.hpp"
+#include "tokens/pool.hpp"
 
 namespace tokens::pool {
 

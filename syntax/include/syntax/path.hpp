@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "syntax/cursor.hpp"
+#include "tokens/pool.hpp"
 
 namespace syntax {
 
@@ -32,9 +33,9 @@ struct PathSegment {
 struct Path {
     // The spans of the two `:` of a leading `::`.
     std::optional<std::pair<Span, Span>> leading_colon;
-    std::vector<PathSegment> segments;
+    tokens::pool::Vector<PathSegment> segments;
     // separators[i] is the `::` between segments[i] and segments[i + 1].
-    std::vector<std::pair<Span, Span>> separators;
+    tokens::pool::Vector<std::pair<Span, Span>> separators;
 
     // A path in type position: generic arguments are written `B<T>` or
     // `f::<T>`, a leading `::` is allowed, segment identifiers may be `self`,

@@ -19,7 +19,6 @@
 // are that: no part of one points into itself (their text is inline bytes or
 // a heap pointer, their groups own a TreeList).
 
-#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <initializer_list>
@@ -28,26 +27,9 @@
 #include <type_traits>
 #include <utility>
 
+#include "tokens/pool.hpp"
+
 namespace tokens {
-
-namespace pool {
-
-// A block of at least `bytes` bytes; `deallocate` takes the same `bytes`.
-// Sizes are rounded up to a power of two of at least kMinBlock, and freed
-// blocks of up to kMaxPooled bytes are kept per thread for the next
-// allocation of their size; larger ones come from and go to the global heap
-// directly. A block may be freed on any thread.
-inline constexpr std::size_t kMinBlock = 64;
-inline constexpr std::size_t kMaxPooled = std::size_t{1} << 22;  // 4 MiB
-void* allocate(std::size_t bytes);
-void deallocate(void* block, std::size_t bytes) noexcept;
-
-// The smallest power of two that is at least `n` (and at least 1).
-constexpr std::size_t round_up(std::size_t n) {
-    return n <= 1 ? 1 : std::bit_ceil(n);
-}
-
-}  // namespace pool
 
 template <class T>
 class TreeList {

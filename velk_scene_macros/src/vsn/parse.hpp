@@ -117,8 +117,8 @@ Result<void> for_each_comma_element(Cursor& input, ParseElement&& parse_element)
 // (a punctuation error).
 template <class Parse>
 auto parse_comma_list(Cursor& input, Parse&& parse_element)
-    -> Result<std::vector<typename std::invoke_result_t<Parse&, Cursor&>::value_type>> {
-    std::vector<typename std::invoke_result_t<Parse&, Cursor&>::value_type> elements;
+    -> Result<tokens::pool::Vector<typename std::invoke_result_t<Parse&, Cursor&>::value_type>> {
+    tokens::pool::Vector<typename std::invoke_result_t<Parse&, Cursor&>::value_type> elements;
     TRY_VOID(for_each_comma_element(input, [&](Cursor& element) -> Result<void> {
         elements.push_back(TRY(parse_element(element)));
         return {};

@@ -3,7 +3,9 @@
 // The syntax tree of the velk scene notation. The parser (vsn/parse) builds
 // it, one node per grammar rule; the generator (vsn/codegen) consumes it.
 // Every node owns its children; identifiers, paths, literals and token
-// streams keep the spans of the user's tokens.
+// streams keep the spans of the user's tokens. The tree lives for one
+// expansion: its vectors and boxes take their memory from the per-thread
+// block cache.
 
 #include <cstdint>
 #include <memory>
@@ -14,6 +16,7 @@
 #include "syntax/cursor.hpp"
 #include "syntax/lit.hpp"
 #include "syntax/path.hpp"
+#include "tokens/pool.hpp"
 
 namespace vsn {
 
@@ -60,11 +63,11 @@ struct VsnUnnamedField {
 // `{ name: value, ... }`, `( value, ... )`, or no fields.
 struct VsnFields {
     struct Named {
-        std::vector<VsnNamedField> fields;
+        tokens::pool::Vector<VsnNamedField> fields;
         std::optional<VsnStructUpdate> struct_update;
     };
     struct Tuple {
-        std::vector<VsnUnnamedField> fields;
+        tokens::pool::Vector<VsnUnnamedField> fields;
     };
     struct Empty {};
     std::variant<Named, Tuple, Empty> v;
@@ -92,7 +95,7 @@ struct VsnType {
 
 // A tuple value: values inside `( )`, written without separators.
 struct VsnTuple {
-    std::vector<VsnValue> values;
+    tokens::pool::Vector<VsnValue> values;
 
     static Result<VsnTuple> parse(Cursor& input);
 };
@@ -129,12 +132,18 @@ struct VsnValue {
     std::variant<Expression, Closure, IdentValue, LitValue, Type, Tuple, EntityRef, Range> v;
 
     static Result<VsnValue> parse(Cursor& input);
+
+    // Values are boxed often (field values, range ends, update bases).
+    static void* operator new(std::size_t bytes) { return tokens::pool::allocate(bytes); }
+    static void operator delete(void* p, std::size_t bytes) noexcept {
+        tokens::pool::deallocate(p, bytes);
+    }
 };
 
 // One call argument: `[#A, #B]`, `#Name`, or any other argument as raw tokens.
 struct VsnFnArg {
     struct EntityRefList {
-        std::vector<VsnValue> values;  // every one a VsnValue::EntityRef
+        tokens::pool::Vector<VsnValue> values;  // every one a VsnValue::EntityRef
     };
     struct EntityRef {
         Ident ident;
@@ -148,7 +157,7 @@ struct VsnFnArg {
 };
 
 struct VsnFnArgs {
-    std::vector<VsnFnArg> args;
+    tokens::pool::Vector<VsnFnArg> args;
 
     static Result<VsnFnArgs> parse(Cursor& input);
 };
@@ -196,7 +205,7 @@ struct VsnSceneListItem;
 
 // The items of a scene list and the span of every `,` used as a separator.
 struct VsnSceneListItems {
-    std::vector<VsnSceneListItem> items;
+    tokens::pool::Vector<VsnSceneListItem> items;
     std::vector<Span> deprecated_comma_spans;
 
     static Result<VsnSceneListItems> parse(Cursor& input);
@@ -262,7 +271,7 @@ struct VsnEntry {
 // of the opening `(` when the entity was written inside parentheses.
 struct Vsn {
     std::optional<Span> deprecated_paren_span;
-    std::vector<VsnEntry> entries;
+    tokens::pool::Vector<VsnEntry> entries;
 
     static Result<Vsn> parse(Cursor& input);
 };

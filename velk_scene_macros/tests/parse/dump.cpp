@@ -6,8 +6,8 @@ namespace vsn::testing {
 
 namespace {
 
-template <class T>
-std::string join(const std::vector<T>& items, const char* separator) {
+template <class T, class A>
+std::string join(const std::vector<T, A>& items, const char* separator) {
     std::string out;
     for (const T& item : items) {
         if (!out.empty()) {

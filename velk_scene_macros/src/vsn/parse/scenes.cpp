@@ -15,7 +15,7 @@ constexpr const char* kCachingNotFirst =
 // entity's first entry; the error stands where the cursor is after the entry
 // (its next token, or the end of the group), never with the end-of-input
 // prefix.
-Result<void> push_entry(Cursor& input, std::vector<VsnEntry>& entries) {
+Result<void> push_entry(Cursor& input, tokens::pool::Vector<VsnEntry>& entries) {
     Result<VsnEntry> entry = VsnEntry::parse(input);
     if (!entry) {
         return std::unexpected(std::move(entry).error());
@@ -28,7 +28,7 @@ Result<void> push_entry(Cursor& input, std::vector<VsnEntry>& entries) {
 }
 
 // Parses one item and appends it.
-Result<void> push_item(Cursor& input, std::vector<VsnSceneListItem>& items) {
+Result<void> push_item(Cursor& input, tokens::pool::Vector<VsnSceneListItem>& items) {
     Result<VsnSceneListItem> item = VsnSceneListItem::parse(input);
     if (!item) {
         return std::unexpected(std::move(item).error());

@@ -128,7 +128,7 @@ std::optional<VsnFnArg> parse_entity_arg(Cursor& input) {
     } else if (input.peek_group(Delimiter::Bracket)) {
         Cursor fork = input.fork();
         Cursor inner = Cursor::over_group(fork.next().group());
-        Result<std::vector<VsnValue>> values = parse_comma_list(inner, VsnValue::parse);
+        Result<tokens::pool::Vector<VsnValue>> values = parse_comma_list(inner, VsnValue::parse);
         if (values && fork.at_end() && std::ranges::all_of(*values, [](const VsnValue& value) {
                 return std::holds_alternative<VsnValue::EntityRef>(value.v);
             })) {
