@@ -135,6 +135,17 @@ void BM_Expand(benchmark::State& state) {
         static_cast<double>(output_records) / static_cast<double>(input.wire.records.size());
 }
 
+// One floor: the input decoded, the output encoded, both freed again. Not
+// inlined, so that callgrind can count it on its own
+// (bench/instruction_ratio.sh).
+[[gnu::noinline]] void wire_floor_once(const Input& input, const tokens::TokenStream& output) {
+    tokens::TokenStream decoded = tokens::wire::decode(input.wire.records, input.wire.text);
+    tokens::wire::Buffers encoded;
+    tokens::wire::encode_into(output, encoded);
+    benchmark::DoNotOptimize(decoded);
+    benchmark::DoNotOptimize(encoded.records.data());
+}
+
 // Decode of the input plus encode of the output the expansion produced.
 void BM_WireFloor(benchmark::State& state) {
     use_temp_manifest();
@@ -150,12 +161,9 @@ void BM_WireFloor(benchmark::State& state) {
         {static_cast<const tokens::wire::Record*>(response.records), response.record_count},
         {response.text, response.text_len});
     velk_response_free(response.owner);
+    wire_floor_once(input, output);  // warm, as the expansion is
     for (auto _ : state) {
-        tokens::TokenStream decoded = tokens::wire::decode(input.wire.records, input.wire.text);
-        tokens::wire::Buffers encoded;
-        tokens::wire::encode_into(output, encoded);
-        benchmark::DoNotOptimize(decoded);
-        benchmark::DoNotOptimize(encoded.records.data());
+        wire_floor_once(input, output);
     }
     set_input_rate(state, input.tokens);
 }

@@ -22,7 +22,7 @@ namespace {
 
 constexpr std::size_t kMinShift = std::countr_zero(kMinBlock);
 constexpr std::size_t kClasses = std::countr_zero(kMaxPooled) - kMinShift + 1;
-constexpr std::size_t kMaxCachedBytes = std::size_t{64} << 20;
+constexpr std::size_t kMaxCachedBytes = std::size_t{256} << 20;  // the trees of ~500k input tokens
 
 // Under AddressSanitizer every block goes back to the heap at once, so that
 // a use after free is still caught.
