@@ -9,6 +9,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -168,8 +169,25 @@ void BM_WireFloor(benchmark::State& state) {
     set_input_rate(state, input.tokens);
 }
 
-BENCHMARK(BM_Expand)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_WireFloor)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+// With --benchmark_repetitions, "max" is the largest of each counter over the
+// repetitions: for the input-token rate, the fastest repetition, which is the
+// figure least disturbed by whatever else the machine is doing.
+double largest(const std::vector<double>& values) {
+    return *std::max_element(values.begin(), values.end());
+}
+
+BENCHMARK(BM_Expand)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("max", largest);
+BENCHMARK(BM_WireFloor)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("max", largest);
 
 // Prints, after the usual table, the ratio of each size's expansion to its
 // floor.
@@ -178,10 +196,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            // With --benchmark_repetitions, the median of the repetitions;
+            // With --benchmark_repetitions, the fastest repetition;
             // otherwise the one run.
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.error_occurred || (run.run_type != Run::RT_Iteration && !median)) {
+            const bool fastest = run.run_type == Run::RT_Aggregate && run.aggregate_name == "max";
+            if (run.error_occurred || (run.run_type != Run::RT_Iteration && !fastest)) {
                 continue;
             }
             std::string name = run.run_name.function_name + "/" + run.run_name.args;
