@@ -9,12 +9,16 @@
 namespace tokens {
 namespace {
 
-// Lengths around the point where the text leaves the value for the heap.
+// Every inline length (short texts are copied in pieces of 4, 8 and 16
+// bytes), the point where the text leaves the value for the heap, and beyond.
 std::vector<std::string> samples() {
     std::vector<std::string> out;
-    const std::size_t edge = Text::kInline;
-    for (std::size_t n : {std::size_t{0}, std::size_t{1}, std::size_t{15}, std::size_t{16},
-                          edge - 1, edge, edge + 1, std::size_t{100}}) {
+    std::vector<std::size_t> lengths;
+    for (std::size_t n = 0; n <= Text::kInline + 2; ++n) {
+        lengths.push_back(n);
+    }
+    lengths.push_back(100);
+    for (std::size_t n : lengths) {
         std::string s;
         for (std::size_t i = 0; i < n; ++i) {
             s += static_cast<char>('a' + i % 26);

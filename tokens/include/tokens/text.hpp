@@ -23,7 +23,14 @@ class Text {
     Text(std::string_view s) { assign_new(s); }
     Text(const char* s) : Text(std::string_view(s)) {}
     Text(const std::string& s) : Text(std::string_view(s)) {}
-    Text(const Text& other) { assign_new(other.view()); }
+    Text(const Text& other) {
+        if (other.is_heap()) {
+            assign_new(other.view());
+        } else {
+            // An inline text is its bytes: one fixed-size copy.
+            std::memcpy(static_cast<void*>(this), &other, sizeof(Text));
+        }
+    }
     Text(Text&& other) noexcept {
         std::memcpy(static_cast<void*>(this), &other, sizeof(Text));
         other.set_inline_size(0);
@@ -139,9 +146,7 @@ class Text {
 
     void assign_new(std::string_view s) {
         if (s.size() <= kInline) {
-            if (!s.empty()) {
-                std::memcpy(raw_, s.data(), s.size());
-            }
+            copy_short(s.data(), s.size());
             set_inline_size(s.size());
         } else {
             char* p = new char[s.size()];
@@ -150,6 +155,25 @@ class Text {
             std::memcpy(raw_, &p, sizeof p);
             std::memcpy(raw_ + sizeof p, &n, sizeof n);
             set_tag(kHeap);
+        }
+    }
+    // Copies n <= kInline bytes into raw_ with two fixed-size copies that
+    // may overlap (first and last 8, or 16, bytes), which the compiler turns
+    // into a few moves instead of a call to memcpy.
+    void copy_short(const char* from, std::size_t n) {
+        if (n >= 16) {
+            std::memcpy(raw_, from, 16);
+            std::memcpy(raw_ + n - 16, from + n - 16, 16);
+        } else if (n >= 8) {
+            std::memcpy(raw_, from, 8);
+            std::memcpy(raw_ + n - 8, from + n - 8, 8);
+        } else if (n >= 4) {
+            std::memcpy(raw_, from, 4);
+            std::memcpy(raw_ + n - 4, from + n - 4, 4);
+        } else {
+            for (std::size_t i = 0; i < n; ++i) {
+                raw_[i] = from[i];
+            }
         }
     }
     void release() {
