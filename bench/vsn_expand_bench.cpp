@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -169,6 +170,46 @@ void BM_WireFloor(benchmark::State& state) {
     set_input_rate(state, input.tokens);
 }
 
+// The expansion and its floor timed in turn within one loop, so that both
+// meet the machine in the same state. On a shared machine whose speed moves
+// from one second to the next, this ratio holds still where the figures of
+// the two separate benchmarks above do not.
+void BM_Paired(benchmark::State& state) {
+    use_temp_manifest();
+    const Input input = scene_list(static_cast<int>(state.range(0)));
+    const VelkRequest request = request_for(input);
+    VelkResponse first = velk_expand(VELK_MACRO_VSN_LIST, &request);
+    if (first.status != VELK_STATUS_OK) {
+        state.SkipWithError(std::string(first.message, first.message_len).c_str());
+        velk_response_free(first.owner);
+        return;
+    }
+    const tokens::TokenStream output = tokens::wire::decode(
+        {static_cast<const tokens::wire::Record*>(first.records), first.record_count},
+        {first.text, first.text_len});
+    velk_response_free(first.owner);
+    wire_floor_once(input, output);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration expand{};
+    Clock::duration floor{};
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        VelkResponse response = velk_expand(VELK_MACRO_VSN_LIST, &request);
+        benchmark::DoNotOptimize(response.records);
+        velk_response_free(response.owner);
+        const Clock::time_point expanded = Clock::now();
+        wire_floor_once(input, output);
+        floor += Clock::now() - expanded;
+        expand += expanded - start;
+    }
+    const double per_token =
+        1.0 / (static_cast<double>(state.iterations()) * static_cast<double>(input.tokens));
+    state.counters["expand_ns/token"] =
+        std::chrono::duration<double, std::nano>(expand).count() * per_token;
+    state.counters["floor_ns/token"] =
+        std::chrono::duration<double, std::nano>(floor).count() * per_token;
+}
+
 // With --benchmark_repetitions, "max" is the largest of each counter over the
 // repetitions: for the input-token rate, the fastest repetition, which is the
 // figure least disturbed by whatever else the machine is doing.
@@ -188,56 +229,88 @@ BENCHMARK(BM_WireFloor)
     ->Arg(10000)
     ->Unit(benchmark::kMicrosecond)
     ->ComputeStatistics("max", largest);
+BENCHMARK(BM_Paired)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-// Prints, after the usual table, the ratio of each size's expansion to its
-// floor.
+// Prints, after the usual table, each size's expansion and floor in
+// nanoseconds per input token, their ratio, and how the expansion's cost per
+// token grows against the smallest size. The figures are those of BM_Paired
+// (the median repetition with --benchmark_repetitions); the separate
+// benchmarks' figures (their fastest repetition) follow for comparison.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            // With --benchmark_repetitions, the fastest repetition;
-            // otherwise the one run.
-            const bool fastest = run.run_type == Run::RT_Aggregate && run.aggregate_name == "max";
-            if (run.error_occurred || (run.run_type != Run::RT_Iteration && !fastest)) {
+            const bool aggregate = run.run_type == Run::RT_Aggregate;
+            if (run.error_occurred) {
                 continue;
             }
-            std::string name = run.run_name.function_name + "/" + run.run_name.args;
-            auto slash = name.find('/');
-            if (slash == std::string::npos) {
+            const std::string& function = run.run_name.function_name;
+            const std::string& size = run.run_name.args;
+            if (function == "BM_Paired") {
+                if (aggregate && run.aggregate_name != "median") {
+                    continue;
+                }
+                auto expand = run.counters.find("expand_ns/token");
+                auto floor = run.counters.find("floor_ns/token");
+                if (expand != run.counters.end() && floor != run.counters.end()) {
+                    paired_[size] = {expand->second.value, floor->second.value};
+                }
                 continue;
             }
-            auto it = run.counters.find("input_tokens/s");
-            if (it == run.counters.end() || it->second.value <= 0) {
+            if (aggregate && run.aggregate_name != "max") {
                 continue;
             }
-            per_token_[name.substr(slash + 1)][name.substr(0, slash)] = 1e9 / it->second.value;
+            auto rate = run.counters.find("input_tokens/s");
+            if (rate == run.counters.end() || rate->second.value <= 0) {
+                continue;
+            }
+            double& figure =
+                function == "BM_Expand" ? separate_[size].expand : separate_[size].floor;
+            figure = 1e9 / rate->second.value;
         }
     }
 
     void Finalize() override {
         ConsoleReporter::Finalize();
-        // ratio: the expansion against its floor; growth: the expansion's cost
-        // per input token against that of the smallest size.
-        std::printf("\n%-10s %22s %22s %8s %8s\n", "entities", "expand ns/input token",
-                    "floor ns/input token", "ratio", "growth");
-        double smallest = 0;
-        for (const auto& [size, figures] : per_token_) {
-            auto expand = figures.find("BM_Expand");
-            auto floor = figures.find("BM_WireFloor");
-            if (expand == figures.end() || floor == figures.end()) {
-                continue;
-            }
-            if (smallest == 0) {
-                smallest = expand->second;
-            }
-            std::printf("%-10s %22.1f %22.1f %8.2f %8.2f\n", size.c_str(), expand->second,
-                        floor->second, expand->second / floor->second, expand->second / smallest);
-        }
+        print("timed in turn in one loop (BM_Paired)", paired_);
+        print("timed apart (BM_Expand, BM_WireFloor)", separate_);
     }
 
   private:
-    std::map<std::string, std::map<std::string, double>> per_token_;
+    struct Figures {
+        double expand = 0;
+        double floor = 0;
+    };
+    // Sizes in numeric order.
+    struct BySize {
+        bool operator()(const std::string& a, const std::string& b) const {
+            return std::stod(a) < std::stod(b);
+        }
+    };
+    using Table = std::map<std::string, Figures, BySize>;
+
+    static void print(const char* title, const Table& table) {
+        if (table.empty()) {
+            return;
+        }
+        std::printf("\n%s\n%-10s %22s %22s %8s %8s\n", title, "entities", "expand ns/input token",
+                    "floor ns/input token", "ratio", "growth");
+        double smallest = 0;
+        for (const auto& [size, f] : table) {
+            if (f.expand <= 0 || f.floor <= 0) {
+                continue;
+            }
+            if (smallest == 0) {
+                smallest = f.expand;
+            }
+            std::printf("%-10s %22.1f %22.1f %8.2f %8.2f\n", size.c_str(), f.expand, f.floor,
+                        f.expand / f.floor, f.expand / smallest);
+        }
+    }
+
+    Table paired_;
+    Table separate_;
 };
 
 }  // namespace
