@@ -175,6 +175,10 @@ void into_tokens(VsnEntry&& entry, VsnCodegenCtx& ctx, TokenStream& out) {
         entry.v);
 }
 
+// About the number of trees one statement of a scene function's block takes
+// at the block's top level (a fetch and its field assignments, an insert).
+constexpr std::size_t kTreesPerStatement = 24;
+
 void into_tokens(Vsn&& vsn, VsnCodegenCtx& ctx, TokenStream& out) {
     // The parts: every scene entry, and every run of patches between them.
     std::size_t part_count = 0;
@@ -198,14 +202,25 @@ void into_tokens(Vsn&& vsn, VsnCodegenCtx& ctx, TokenStream& out) {
             has_pending = false;
         }
     };
-    for (VsnEntry& entry : vsn.entries) {
+    const std::size_t count = vsn.entries.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        VsnEntry& entry = vsn.entries[i];
         if (is_scene_entry(entry)) {
             flush();
             into_tokens(std::move(entry), ctx, parts.next());
-        } else {
-            into_tokens(std::move(entry), ctx, pending);
-            has_pending = true;
+            continue;
         }
+        if (!has_pending) {
+            // Room for the whole run of statements up front, rather than
+            // growing (and copying) the block as each statement is added.
+            std::size_t run = 1;
+            while (i + run < count && !is_scene_entry(vsn.entries[i + run])) {
+                ++run;
+            }
+            pending.reserve(kTreesPerStatement * run);
+        }
+        into_tokens(std::move(entry), ctx, pending);
+        has_pending = true;
     }
     flush();
     parts.finish();
