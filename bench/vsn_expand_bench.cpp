@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -148,26 +149,43 @@ void BM_Expand(benchmark::State& state) {
     benchmark::DoNotOptimize(encoded.records.data());
 }
 
+// What a floor works on: the input, and the output of one expansion of it
+// decoded into a stream; nothing (and the benchmark skipped) when the
+// expansion fails. One floor has run on it already, to warm the caches as
+// the expansion's are.
+struct FloorCase {
+    Input input;
+    tokens::TokenStream output;
+};
+
+std::optional<FloorCase> floor_case(benchmark::State& state) {
+    use_temp_manifest();
+    std::optional<FloorCase> c(FloorCase{scene_list(static_cast<int>(state.range(0))), {}});
+    const VelkRequest request = request_for(c->input);
+    VelkResponse response = velk_expand(VELK_MACRO_VSN_LIST, &request);
+    if (response.status == VELK_STATUS_OK) {
+        c->output = tokens::wire::decode(
+            {static_cast<const tokens::wire::Record*>(response.records), response.record_count},
+            {response.text, response.text_len});
+        wire_floor_once(c->input, c->output);
+    } else {
+        state.SkipWithError(std::string(response.message, response.message_len).c_str());
+        c.reset();
+    }
+    velk_response_free(response.owner);
+    return c;
+}
+
 // Decode of the input plus encode of the output the expansion produced.
 void BM_WireFloor(benchmark::State& state) {
-    use_temp_manifest();
-    const Input input = scene_list(static_cast<int>(state.range(0)));
-    const VelkRequest request = request_for(input);
-    VelkResponse response = velk_expand(VELK_MACRO_VSN_LIST, &request);
-    if (response.status != VELK_STATUS_OK) {
-        state.SkipWithError(std::string(response.message, response.message_len).c_str());
-        velk_response_free(response.owner);
+    const std::optional<FloorCase> c = floor_case(state);
+    if (!c) {
         return;
     }
-    const tokens::TokenStream output = tokens::wire::decode(
-        {static_cast<const tokens::wire::Record*>(response.records), response.record_count},
-        {response.text, response.text_len});
-    velk_response_free(response.owner);
-    wire_floor_once(input, output);  // warm, as the expansion is
     for (auto _ : state) {
-        wire_floor_once(input, output);
+        wire_floor_once(c->input, c->output);
     }
-    set_input_rate(state, input.tokens);
+    set_input_rate(state, c->input.tokens);
 }
 
 // The expansion and its floor timed in turn within one loop, so that both
@@ -175,20 +193,13 @@ void BM_WireFloor(benchmark::State& state) {
 // from one second to the next, this ratio holds still where the figures of
 // the two separate benchmarks above do not.
 void BM_Paired(benchmark::State& state) {
-    use_temp_manifest();
-    const Input input = scene_list(static_cast<int>(state.range(0)));
-    const VelkRequest request = request_for(input);
-    VelkResponse first = velk_expand(VELK_MACRO_VSN_LIST, &request);
-    if (first.status != VELK_STATUS_OK) {
-        state.SkipWithError(std::string(first.message, first.message_len).c_str());
-        velk_response_free(first.owner);
+    const std::optional<FloorCase> c = floor_case(state);
+    if (!c) {
         return;
     }
-    const tokens::TokenStream output = tokens::wire::decode(
-        {static_cast<const tokens::wire::Record*>(first.records), first.record_count},
-        {first.text, first.text_len});
-    velk_response_free(first.owner);
-    wire_floor_once(input, output);
+    const Input& input = c->input;
+    const VelkRequest request = request_for(input);
+    velk_response_free(velk_expand(VELK_MACRO_VSN_LIST, &request).owner);  // warm
     using Clock = std::chrono::steady_clock;
     Clock::duration expand{};
     Clock::duration floor{};
@@ -198,7 +209,7 @@ void BM_Paired(benchmark::State& state) {
         benchmark::DoNotOptimize(response.records);
         velk_response_free(response.owner);
         const Clock::time_point expanded = Clock::now();
-        wire_floor_once(input, output);
+        wire_floor_once(input, c->output);
         floor += Clock::now() - expanded;
         expand += expanded - start;
     }
@@ -217,19 +228,14 @@ double largest(const std::vector<double>& values) {
     return *std::max_element(values.begin(), values.end());
 }
 
-BENCHMARK(BM_Expand)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Unit(benchmark::kMicrosecond)
-    ->ComputeStatistics("max", largest);
-BENCHMARK(BM_WireFloor)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Unit(benchmark::kMicrosecond)
-    ->ComputeStatistics("max", largest);
-BENCHMARK(BM_Paired)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+// The sizes, 100, 1,000 and 10,000 entities, in microseconds.
+void sizes(benchmark::internal::Benchmark* b) {
+    b->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_Expand)->Apply(sizes)->ComputeStatistics("max", largest);
+BENCHMARK(BM_WireFloor)->Apply(sizes)->ComputeStatistics("max", largest);
+BENCHMARK(BM_Paired)->Apply(sizes);
 
 // Prints, after the usual table, each size's expansion and floor in
 // nanoseconds per input token, their ratio, and how the expansion's cost per
