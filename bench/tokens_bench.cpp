@@ -3,12 +3,11 @@
 // should stay flat as the size grows.
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
-#include <cstdlib>
 
 #include <string>
 
+#include "bench_support.hpp"
 #include "tokens/display.hpp"
 #include "tokens/lexer.hpp"
 #include "tokens/quote.hpp"
@@ -126,17 +125,8 @@ BENCHMARK(BM_QuoteFill);
 
 }  // namespace
 
-// glibc gives the pages of a freed large tree back to the kernel after every
-// iteration (its trim and mmap thresholds), so the next iteration pays a page
-// fault per few dozen tokens and a 100k-token run measures the kernel rather
-// than this code. A compiler process keeps its heap warm across expansions;
-// keeping the freed memory here measures the per-token cost the same way.
-// Run with VELK_BENCH_COLD_HEAP=1 to see the cold-heap figures too.
 int main(int argc, char** argv) {
-    if (std::getenv("VELK_BENCH_COLD_HEAP") == nullptr) {
-        mallopt(M_TRIM_THRESHOLD, 1 << 30);
-        mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    }
+    bench::keep_heap_warm();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

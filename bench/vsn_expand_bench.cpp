@@ -6,7 +6,6 @@
 // input token should stay flat as the input grows.
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.hpp"
 #include "entry.h"
 #include "tokens/lexer.hpp"
 #include "tokens/token.hpp"
@@ -58,19 +58,10 @@ struct Input {
 };
 
 Input scene_list(int entities) {
-    std::string source;
-    for (int i = 0; i < entities; ++i) {
-        source += entity(i);
-        source += "\n--\n";
-    }
-    auto lexed = tokens::lex(source);
-    if (!lexed) {
-        std::fprintf(stderr, "bench input does not lex: %s\n", lexed.error().message.c_str());
-        std::abort();
-    }
+    const tokens::TokenStream lexed = bench::lex_scene_list(entities, entity);
     Input input;
-    input.tokens = lexed->token_count();
-    input.wire = tokens::wire::encode(*lexed);
+    input.tokens = lexed.token_count();
+    input.wire = tokens::wire::encode(lexed);
     return input;
 }
 
@@ -321,15 +312,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 }  // namespace
 
-// A compiler process keeps its heap from one expansion to the next; glibc
-// would otherwise hand the large buffers of every iteration back to the
-// kernel and fault them in again, which times page faults rather than the
-// expansion. Run with VELK_BENCH_COLD_HEAP=1 to see the cold-heap figures.
 int main(int argc, char** argv) {
-    if (std::getenv("VELK_BENCH_COLD_HEAP") == nullptr) {
-        mallopt(M_TRIM_THRESHOLD, 1 << 30);
-        mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    }
+    bench::keep_heap_warm();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

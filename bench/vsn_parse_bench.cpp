@@ -4,9 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <string>
 
+#include "bench_support.hpp"
 #include "tokens/lexer.hpp"
 #include "vsn/parse.hpp"
 
@@ -25,16 +25,7 @@ std::string entity(int i) {
 }
 
 tokens::TokenStream scene_list(int entities) {
-    std::string source;
-    for (int i = 0; i < entities; ++i) {
-        source += entity(i);
-        source += "\n--\n";
-    }
-    auto lexed = tokens::lex(source);
-    if (!lexed) {
-        std::abort();
-    }
-    return std::move(*lexed);
+    return bench::lex_scene_list(entities, entity);
 }
 
 void BM_ParseSceneList(benchmark::State& state) {

@@ -1,0 +1,47 @@
+#pragma once
+
+// What the benchmark programs share: a heap kept warm between iterations,
+// and scene-list inputs made of repeated entities.
+
+#include <malloc.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "tokens/lexer.hpp"
+#include "tokens/token.hpp"
+
+namespace bench {
+
+// glibc gives the pages of a freed large tree back to the kernel after every
+// iteration (its trim and mmap thresholds), so the next iteration would pay a
+// page fault per few dozen tokens and time the kernel rather than this code.
+// A compiler process keeps its heap warm from one expansion to the next; so
+// do the benchmarks, unless VELK_BENCH_COLD_HEAP=1 asks for the cold-heap
+// figures. Call first thing in main.
+inline void keep_heap_warm() {
+    if (std::getenv("VELK_BENCH_COLD_HEAP") == nullptr) {
+        mallopt(M_TRIM_THRESHOLD, 1 << 30);
+        mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    }
+}
+
+// The tokens of `entities` entities, entity(0) to entity(entities - 1), as the
+// items of one scene list.
+template <class Entity>
+tokens::TokenStream lex_scene_list(int entities, Entity&& entity) {
+    std::string source;
+    for (int i = 0; i < entities; ++i) {
+        source += entity(i);
+        source += "\n--\n";
+    }
+    auto lexed = tokens::lex(source);
+    if (!lexed) {
+        std::fprintf(stderr, "bench input does not lex: %s\n", lexed.error().message.c_str());
+        std::abort();
+    }
+    return std::move(*lexed);
+}
+
+}  // namespace bench
