@@ -201,11 +201,7 @@ void fill(TokenStream& out, const Template& t, std::initializer_list<Hole> holes
     }
     // Growth is geometric: `quote_into` appending to one stream again and
     // again must not reallocate it every time.
-    TokenStream::Trees& out_trees = out.trees();
-    const std::size_t needed = out_trees.size() + t.top_level_size + extra;
-    if (needed > out_trees.capacity()) {
-        out_trees.reserve(std::max(needed, 2 * out_trees.capacity()));
-    }
+    out.trees().reserve_more(t.top_level_size + extra);
 
     // The groups being filled, innermost last; on the stack for the usual
     // shallow template.

@@ -1,6 +1,5 @@
 #include "tokens/token.hpp"
 
-#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -53,15 +52,6 @@ void tear_down(TokenStream::Trees& trees) {
         TokenStream::Trees level = std::move(pending.back());
         pending.pop_back();
         destroy_level(level);
-    }
-}
-
-// Makes room for `n` more trees. Growth is geometric, so that appending to
-// one stream again and again stays linear.
-void grow_for(TokenStream::Trees& trees, std::size_t n) {
-    const std::size_t needed = trees.size() + n;
-    if (needed > trees.capacity()) {
-        trees.reserve(std::max(needed, 2 * trees.capacity()));
     }
 }
 
@@ -133,7 +123,7 @@ void TokenStream::append(const TokenStream& other) {
         } else {
             w = inline_work[--inline_count];
         }
-        grow_for(*w.to, w.from->size());
+        w.to->reserve_more(w.from->size());
         const TokenTree* from = w.from->data();
         const std::size_t n = w.from->size();
         for (std::size_t i = 0; i < n;) {

@@ -60,6 +60,18 @@ TEST(TreeList, GrowingInsertingAndAppendingKeepEveryTree) {
     EXPECT_TRUE(s.empty());
 }
 
+TEST(TreeList, PushingAnElementOfTheListOntoItselfWhileItGrows) {
+    TokenStream::Trees list;
+    list.push_back(TokenTree(Ident(long_name(0), Span())));
+    for (int i = 0; i < 40; ++i) {
+        list.push_back(list[0]);  // the buffer moves at every power of two
+    }
+    ASSERT_EQ(list.size(), 41u);
+    for (const TokenTree& tree : list) {
+        EXPECT_EQ(tree.ident().text, long_name(0));
+    }
+}
+
 // A value whose copy can throw, and which counts the live ones, to check that
 // a failed insertion leaves the list as it was and leaks nothing.
 struct Fragile {

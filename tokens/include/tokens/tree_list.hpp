@@ -21,7 +21,6 @@
 
 #include <cstddef>
 #include <cstring>
-#include <initializer_list>
 #include <iterator>
 #include <new>
 #include <type_traits>
@@ -59,7 +58,7 @@ class TreeList {
         }
         return *this;
     }
-    TreeList(const TreeList& other) { append_copies(other.begin(), other.end()); }
+    TreeList(const TreeList& other) { insert(end(), other.begin(), other.end()); }
     TreeList& operator=(const TreeList& other) {
         if (this != &other) {
             TreeList copy(other);
@@ -95,14 +94,25 @@ class TreeList {
         }
     }
 
+    // Room for `n` more elements; growth at least doubles the capacity, so
+    // that appending again and again stays linear.
+    void reserve_more(size_type n) {
+        if (size_ + n > capacity_) {
+            const size_type grown = 2 * capacity_;
+            relocate_to(pool::round_up(size_ + n > grown ? size_ + n : grown));
+        }
+    }
+
     template <class... Args>
     T& emplace_back(Args&&... args) {
         if (size_ == capacity_) {
-            relocate_to(capacity_ == 0 ? 1 : 2 * capacity_);
+            // The arguments may be an element of this list: build the value
+            // before the buffer moves.
+            T value(std::forward<Args>(args)...);
+            reserve_more(1);
+            return construct_at_end(std::move(value));
         }
-        T* slot = ::new (static_cast<void*>(data_ + size_)) T(std::forward<Args>(args)...);
-        ++size_;
-        return *slot;
+        return construct_at_end(std::forward<Args>(args)...);
     }
     void push_back(T&& value) { emplace_back(std::move(value)); }
     void push_back(const T& value) { emplace_back(value); }
@@ -119,9 +129,7 @@ class TreeList {
         if (n == 0) {
             return data_ + at;
         }
-        if (size_ + n > capacity_) {
-            relocate_to(pool::round_up(size_ + n > 2 * capacity_ ? size_ + n : 2 * capacity_));
-        }
+        reserve_more(n);
         T* hole = data_ + at;
         if (at < size_) {
             std::memmove(static_cast<void*>(hole + n), static_cast<const void*>(hole),
@@ -159,10 +167,7 @@ class TreeList {
             *this = std::move(other);
             return;
         }
-        if (size_ + other.size_ > capacity_) {
-            const size_type grown = 2 * capacity_;
-            relocate_to(pool::round_up(size_ + other.size_ > grown ? size_ + other.size_ : grown));
-        }
+        reserve_more(other.size_);
         std::memcpy(static_cast<void*>(data_ + size_), static_cast<const void*>(other.data_),
                     other.size_ * sizeof(T));
         size_ += other.size_;
@@ -173,10 +178,7 @@ class TreeList {
     // that own nothing and whose copy is their bytes (a token tree that is no
     // group and whose text is inline), which it saves a copy constructor each.
     void append_bitwise(const T* first, size_type n) {
-        if (size_ + n > capacity_) {
-            const size_type grown = 2 * capacity_;
-            relocate_to(pool::round_up(size_ + n > grown ? size_ + n : grown));
-        }
+        reserve_more(n);
         std::memcpy(static_cast<void*>(data_ + size_), static_cast<const void*>(first),
                     n * sizeof(T));
         size_ += n;
@@ -212,6 +214,12 @@ class TreeList {
         const size_type bytes = capacity * sizeof(T);
         return bytes < pool::kMinBlock ? pool::kMinBlock : bytes;
     }
+    template <class... Args>
+    T& construct_at_end(Args&&... args) {
+        T* slot = ::new (static_cast<void*>(data_ + size_)) T(std::forward<Args>(args)...);
+        ++size_;  // only once the element stands
+        return *slot;
+    }
     // Moves the elements to a buffer of `capacity` (a power of two) elements.
     void relocate_to(size_type capacity) {
         if (capacity > static_cast<size_type>(-1) / 2 / sizeof(T)) {
@@ -231,10 +239,6 @@ class TreeList {
         }
         data_ = fresh;
         capacity_ = capacity;
-    }
-    template <class It>
-    void append_copies(It first, It last) {
-        insert(end(), first, last);
     }
 
     T* data_ = nullptr;
