@@ -106,11 +106,7 @@ class TreeList {
     template <class... Args>
     T& emplace_back(Args&&... args) {
         if (size_ == capacity_) {
-            // The arguments may be an element of this list: build the value
-            // before the buffer moves.
-            T value(std::forward<Args>(args)...);
-            reserve_more(1);
-            return construct_at_end(std::move(value));
+            return emplace_back_growing(std::forward<Args>(args)...);
         }
         return construct_at_end(std::forward<Args>(args)...);
     }
@@ -213,6 +209,14 @@ class TreeList {
     static size_type block_bytes(size_type capacity) {
         const size_type bytes = capacity * sizeof(T);
         return bytes < pool::kMinBlock ? pool::kMinBlock : bytes;
+    }
+    // The arguments may be an element of this list: the value is built
+    // before the buffer moves. Out of line, as growing is the rare case.
+    template <class... Args>
+    [[gnu::noinline]] T& emplace_back_growing(Args&&... args) {
+        T value(std::forward<Args>(args)...);
+        reserve_more(1);
+        return construct_at_end(std::move(value));
     }
     template <class... Args>
     T& construct_at_end(Args&&... args) {
