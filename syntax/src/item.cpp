@@ -198,6 +198,7 @@ void Variant::to_tokens(TokenStream& out) const {
 
 Result<DeriveInput> DeriveInput::parse(Cursor& input) {
     DeriveInput item;
+    item.start = input.span();
     item.attrs = TRY(Attribute::parse_outer(input));
     item.vis = TRY(Visibility::parse(input));
     Lookahead look(input);
@@ -213,10 +214,13 @@ Result<DeriveInput> DeriveInput::parse(Cursor& input) {
             // A tuple struct's where clause follows its fields.
             item.generics.where_clause = TRY(WhereClause::parse_opt(input));
             data.semi = TRY(parse_semi(input));
+            item.end = data.semi->span;
         } else if (body.peek_group(Delimiter::Brace)) {
             data.fields = TRY(Fields::parse_named(input));
+            item.end = data.fields.close;
         } else if (body.peek_punct(";")) {
             data.semi = TRY(parse_semi(input));
+            item.end = data.semi->span;
         } else {
             if (!item.generics.where_clause) {
                 body.peek_keyword("where");
@@ -239,6 +243,7 @@ Result<DeriveInput> DeriveInput::parse(Cursor& input) {
         data.open = group.open;
         data.close = group.close;
         data.whole = group.whole;
+        item.end = group.close;
         Cursor inner = Cursor::over_group(group);
         TRY_VOID(parse_comma_separated(inner, data.trailing_comma, [&](Cursor& c) -> Result<void> {
             data.variants.push_back(TRY(read_variant(c)));
@@ -254,6 +259,7 @@ Result<DeriveInput> DeriveInput::parse(Cursor& input) {
         item.generics = TRY(Generics::parse(input));
         item.generics.where_clause = TRY(WhereClause::parse_opt(input));
         data.fields = TRY(Fields::parse_named(input));
+        item.end = data.fields.close;
         item.data = std::move(data);
         return item;
     }

@@ -93,6 +93,8 @@ struct DeriveInput {
     Ident ident;
     Generics generics;  // with the where clause, wherever it was written
     Data data;
+    // The item's first and last token, for errors about the whole item.
+    Span start, end;
 
     static Result<DeriveInput> parse(Cursor& input);
     void to_tokens(TokenStream& out) const;

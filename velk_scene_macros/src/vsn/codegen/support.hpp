@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "velk_macro_utils/token_helpers.hpp"
 #include "vsn/codegen.hpp"
 
 namespace vsn::detail {
@@ -21,6 +22,9 @@ using tokens::Group;
 using tokens::Punct;
 using tokens::Spacing;
 using tokens::TokenTree;
+using velk_macro_utils::crate_path;
+using velk_macro_utils::qualified_self;
+using velk_macro_utils::usize_literal;
 
 template <class... F>
 struct Overloaded : F... {
@@ -53,15 +57,6 @@ inline void into_call(TokenStream& out) {
     punct(out, '.');
     ident(out, "into");
     group(out, Delimiter::Parenthesis, {});
-}
-
-// `0usize`, `1usize`, ...
-inline Literal usize_literal(std::size_t n) {
-    constexpr std::string_view kSuffix = "usize";
-    char text[32];  // room for every digit of a size_t and the suffix
-    char* end = std::to_chars(text, text + sizeof text - kSuffix.size(), n).ptr;
-    end = std::copy(kSuffix.begin(), kSuffix.end(), end);
-    return Literal(tokens::Text(std::string_view(text, end - text)), Span::call_site());
 }
 
 inline void compile_error(TokenStream& out, Span span, std::string message) {
@@ -99,20 +94,6 @@ class FieldNames {
     std::unordered_set<std::string> large_;
 };
 
-// `CRATE::S0::S1...`: a crate path (the scene or ECS path) and segments.
-inline void crate_path(TokenStream& out, const TokenStream& crate,
-                       std::initializer_list<std::string_view> segments) {
-    // A crate path is a handful of leaves, so it is copied tree by tree
-    // rather than through the general copy, which is built for deep trees.
-    for (const TokenTree& tree : crate) {
-        out.push(tree);
-    }
-    for (std::string_view segment : segments) {
-        out.push_colon2();
-        ident(out, segment);
-    }
-}
-
 // `::` whose second colon is joint as well, as in `::<` and in a `::` that
 // runs into an interpolated name.
 inline void colon2_joint(TokenStream& out) {
@@ -124,17 +105,6 @@ inline void colon2_joint(TokenStream& out) {
 // repeats. The tuple holds only leaves, so one level of copying is all it
 // takes.
 void push_location(TokenStream& out, const VsnCodegenCtx& ctx);
-
-// `<T as CRATE::S0::S1...>`, the start of a qualified path: the `<` and `>`
-// are joint, as the `::` that follows the `>` needs.
-inline void qualified_self(TokenStream& out, const Path& type, const TokenStream& crate,
-                           std::initializer_list<std::string_view> trait) {
-    punct(out, '<', Spacing::Joint);
-    type.to_tokens(out);
-    ident(out, "as");
-    crate_path(out, crate, trait);
-    punct(out, '>', Spacing::Joint);
-}
 
 // `(LOCATION, INDEX, _call_id)`, with a comma after `_call_id` when
 // `trailing_comma` is set: the arguments that make an entity reference.
