@@ -25,6 +25,7 @@ macro_rules! own_template {
         }
     )*};
 }
+#[allow(unused_imports)]
 pub(crate) use own_template;
 
 /// A component written by hand, its own template too.
@@ -36,6 +37,7 @@ macro_rules! plain_component {
         $crate::derive_support::own_template!($ty);
     )*};
 }
+#[allow(unused_imports)]
 pub(crate) use plain_component;
 
 /// A scene that adds nothing, for `#[scene(empty_scene)]`.
