@@ -3,7 +3,7 @@
 //! It depends on the umbrella crate `velk` only, so the macros name the
 //! scene library as `::velk::scene` and the ECS library as `::velk::ecs`.
 
-use velk::ecs::component::Component;
+use velk::ecs::component::{Component, Mutable};
 use velk::ecs::entity::Entity;
 use velk::ecs::hierarchy::Children;
 use velk::ecs::template::{EntityTemplate, FromTemplate, Template, TemplateContext};
@@ -14,7 +14,9 @@ use velk_scene_macros::{vsn, vsn_list};
 /// Components that are their own templates.
 macro_rules! plain_component {
     ($($ty:ty),* $(,)?) => {$(
-        impl Component for $ty {}
+        impl Component for $ty {
+            type Mutability = Mutable;
+        }
         impl FromTemplate for $ty {
             type Template = $ty;
         }
@@ -59,7 +61,9 @@ struct Target(Entity);
 #[derive(Clone, Default)]
 struct TargetTemplate(EntityTemplate);
 
-impl Component for Target {}
+impl Component for Target {
+    type Mutability = Mutable;
+}
 impl FromTemplate for Target {
     type Template = TargetTemplate;
 }

@@ -8,7 +8,7 @@
 use std::ops::{Range, RangeInclusive};
 use std::sync::Arc;
 
-use velk::ecs::component::Component;
+use velk::ecs::component::{Component, Mutable};
 use velk::ecs::entity::Entity;
 use velk::ecs::template::{EntityTemplate, FromTemplate, Template, TemplateContext};
 use velk::scene::{Scene, SceneComponent, SceneFunction};
@@ -16,7 +16,9 @@ use velk::scene::{Scene, SceneComponent, SceneFunction};
 /// A component that is its own template.
 macro_rules! plain_component {
     ($($ty:ty),* $(,)?) => {$(
-        impl Component for $ty {}
+        impl Component for $ty {
+            type Mutability = Mutable;
+        }
         impl FromTemplate for $ty {
             type Template = $ty;
         }
@@ -145,7 +147,9 @@ pub struct Link(pub Entity);
 #[derive(Clone, Default)]
 pub struct LinkTemplate(pub EntityTemplate);
 
-impl Component for Link {}
+impl Component for Link {
+    type Mutability = Mutable;
+}
 impl FromTemplate for Link {
     type Template = LinkTemplate;
 }
@@ -162,7 +166,9 @@ pub struct Targets(pub Vec<Entity>);
 
 pub struct TargetsTemplate(Vec<EntityTemplate>);
 
-impl Component for Targets {}
+impl Component for Targets {
+    type Mutability = Mutable;
+}
 impl Template for TargetsTemplate {
     type Output = Targets;
     fn build(&self, context: &TemplateContext) -> Targets {
@@ -186,7 +192,9 @@ pub struct ObserverTemplate {
     target: EntityTemplate,
 }
 
-impl Component for Observer {}
+impl Component for Observer {
+    type Mutability = Mutable;
+}
 impl Template for ObserverTemplate {
     type Output = Observer;
     fn build(&self, context: &TemplateContext) -> Observer {
