@@ -1,0 +1,165 @@
+#!/usr/bin/env bash
+# The cost of the macros in a whole build: a user crate with many vsn! /
+# vsn_list! calls and #[derive(SceneComponent)] types, compiled with the
+# macros and compiled from its own expansion, by the same rustc, in one run.
+#
+#   bench/whole_build.sh [RUNS]        (RUNS alternating pairs, 5 by default)
+#
+# Settings (environment):
+#   CALLS=2000 DERIVES=200   size of the generated crate (bench/user_crate.py)
+#   PROFILE=dev|release      profile of the macro and fixtures (dev: what a
+#                            plain `cargo build` uses) and of the user crate
+#   MODE=build|check         build: full compile of the user crate; check:
+#                            metadata only, as `cargo check` does
+#   CPUS=LIST                CPUs for taskset (default: at most 8 of them)
+#   WORK=DIR                 where the crate and its builds go
+#                            (default: target/bench-whole)
+#
+# How the two builds are made:
+# 1. bench/user_crate.py writes the crate; cargo builds it once with its
+#    dependencies, which leaves the macro and fixtures built and shows that
+#    the crate compiles.
+# 2. rustc with -Zunpretty=expanded (RUSTC_BOOTSTRAP=1) prints the crate with
+#    every macro call and derive replaced by its expansion. The crate uses no
+#    other macros, so that text differs from the source only by what the
+#    scene macros wrote. bench/user_crate.py standalone then changes it so it
+#    compiles on its own, with the same stable rustc:
+#    - drops `#![feature(prelude_import)]`, `extern crate std;` and
+#      `#[prelude_import] use std::prelude::rust_2021::*;`: rustc prints the
+#      prelude it injected that way, which needs an unstable feature; when
+#      compiling the result it injects the same prelude again;
+#    - drops `use velk_scene_macros::...;`: the expansion is compiled without
+#      the macro crate, so rustc does not load it;
+#    - drops the derive's helper attributes (`#[scene]`, `#[require]`,
+#      `#[component]`, `#[relationship]`, `#[relationship_target]`,
+#      `#[entities]`) that stay on the items and fields, where nothing
+#      declares them once the derive is gone;
+#    - turns `builtin # offset_of(T, f)`, which is how rustc prints the
+#      `offset_of!` the derive writes and which only rustc's own macros may
+#      use, back into `::core::mem::offset_of!(T, f)`.
+# 3. Both are compiled by rustc directly, with the flags cargo's profile
+#    gives and the prebuilt dependencies (--extern), in alternating order;
+#    /usr/bin/time gives the wall time and peak memory of that rustc alone.
+#    The medians of the runs are compared.
+set -euo pipefail
+
+runs=${1:-5}
+root=$(cd "$(dirname "$0")/.." && pwd)
+calls=${CALLS:-2000}
+derives=${DERIVES:-200}
+profile=${PROFILE:-dev}
+mode=${MODE:-build}
+work=${WORK:-$root/target/bench-whole}
+cores=$(nproc)
+if [[ -z ${CPUS:-} ]]; then
+    if ((cores > 8)); then CPUS="$((cores - 8))-$((cores - 1))"; else CPUS="0-$((cores - 1))"; fi
+fi
+for tool in python3 /usr/bin/time taskset cargo rustc; do
+    command -v "$tool" >/dev/null || { echo "whole_build.sh: $tool is missing" >&2; exit 1; }
+done
+
+crate=$work/crate
+target=$work/target
+rm -rf "$crate" "$work/out-macro" "$work/out-expanded"
+mkdir -p "$work/out-macro" "$work/out-expanded"
+echo "== generating a crate of $calls scene calls and $derives derived types in $crate"
+python3 "$root/bench/user_crate.py" whole "$crate" --calls "$calls" --derives "$derives" --root "$root"
+
+cargo_profile=()
+rustc_profile=(-C debuginfo=2 -C embed-bitcode=no)
+profile_dir=debug
+if [[ $profile == release ]]; then
+    cargo_profile=(--release)
+    rustc_profile=(-C opt-level=3 -C embed-bitcode=no)
+    profile_dir=release
+fi
+
+echo "== building the macro, the fixtures and the crate with cargo ($profile)"
+(cd "$crate" && CARGO_TARGET_DIR=$target taskset -c "$CPUS" \
+    cargo build -j8 "${cargo_profile[@]}" --message-format=json-render-diagnostics >"$work/cargo.json")
+# The artifacts the user crate links against.
+read -r velk_rlib macro_so < <(python3 - "$work/cargo.json" <<'EOF'
+import json, sys
+found = {}
+for line in open(sys.argv[1]):
+    message = json.loads(line)
+    if message.get("reason") == "compiler-artifact":
+        name = message["target"]["name"]
+        for f in message["filenames"]:
+            if name == "velk" and f.endswith(".rlib") or name == "velk_scene_macros" and f.endswith(".so"):
+                found[name] = f
+print(found["velk"], found["velk_scene_macros"])
+EOF
+)
+deps=$target/$profile_dir/deps
+
+emit=metadata,link
+[[ $mode == check ]] && emit=metadata
+common=(--crate-name whole_user --edition 2021 --crate-type lib --emit="$emit" "${rustc_profile[@]}"
+    -L "dependency=$deps" --extern "velk=$velk_rlib")
+macro_build=(rustc "$crate/src/lib.rs" "${common[@]}" --extern "velk_scene_macros=$macro_so"
+    --out-dir "$work/out-macro")
+expanded_build=(rustc "$crate/expanded.rs" "${common[@]}" --out-dir "$work/out-expanded")
+
+echo "== expanding the crate"
+(cd "$crate" && CARGO_MANIFEST_DIR=$crate RUSTC_BOOTSTRAP=1 rustc "$crate/src/lib.rs" "${common[@]}" \
+    --extern "velk_scene_macros=$macro_so" -Zunpretty=expanded >"$crate/expanded_raw.rs")
+python3 "$root/bench/user_crate.py" standalone "$crate/expanded_raw.rs" "$crate/expanded.rs"
+echo "source: $(wc -c <"$crate/src/lib.rs") bytes; expansion: $(wc -c <"$crate/expanded.rs") bytes"
+
+# One timed compile: appends "seconds peak_kib" to $2.
+timed() {
+    local what=$1 log=$2
+    shift 2
+    if ! (cd "$crate" && CARGO_MANIFEST_DIR=$crate /usr/bin/time -f "%e %M" -o "$work/time.txt" \
+        taskset -c "$CPUS" "$@" 2>"$work/$what.stderr"); then
+        echo "whole_build.sh: the $what build failed:" >&2
+        head -20 "$work/$what.stderr" >&2
+        exit 1
+    fi
+    tail -1 "$work/time.txt" >>"$log"
+}
+
+echo "== uptime before: $(uptime)"
+echo "== warming up (one untimed build of each)"
+: >"$work/warm.txt"
+timed macro "$work/warm.txt" "${macro_build[@]}"
+timed expanded "$work/warm.txt" "${expanded_build[@]}"
+
+: >"$work/macro.txt"
+: >"$work/expanded.txt"
+echo "== $runs alternating runs ($mode, $profile, CPUs $CPUS)"
+for ((run = 1; run <= runs; run++)); do
+    if ((run % 2)); then
+        timed macro "$work/macro.txt" "${macro_build[@]}"
+        timed expanded "$work/expanded.txt" "${expanded_build[@]}"
+    else
+        timed expanded "$work/expanded.txt" "${expanded_build[@]}"
+        timed macro "$work/macro.txt" "${macro_build[@]}"
+    fi
+    echo "run $run: macros $(tail -1 "$work/macro.txt")  expanded $(tail -1 "$work/expanded.txt")  (s KiB)"
+done
+
+python3 - "$work/macro.txt" "$work/expanded.txt" <<'EOF'
+import statistics, sys
+def medians(path):
+    rows = [line.split() for line in open(path) if line.strip()]
+    return statistics.median(float(r[0]) for r in rows), statistics.median(int(r[1]) for r in rows)
+mt, mm = medians(sys.argv[1])
+et, em = medians(sys.argv[2])
+print(f"median time:   macros {mt:.2f} s, expanded {et:.2f} s, ratio {mt / et:.3f}")
+print(f"median memory: macros {mm / 1024:.0f} MiB, expanded {em / 1024:.0f} MiB, ratio {mm / em:.3f}")
+EOF
+echo "cores (nproc): $cores"
+echo "uptime after: $(uptime)"
+
+# Where the time goes: rustc's own pass timings, once each.
+echo "== rustc passes (-Ztime-passes, one run each)"
+for what in macro expanded; do
+    if [[ $what == macro ]]; then build=("${macro_build[@]}"); else build=("${expanded_build[@]}"); fi
+    (cd "$crate" && CARGO_MANIFEST_DIR=$crate RUSTC_BOOTSTRAP=1 taskset -c "$CPUS" \
+        "${build[@]}" -Ztime-passes 2>&1 >/dev/null) >"$work/$what.passes" || true
+    echo "$what:"
+    grep -E '(macro_expand_crate|type_check_crate|MIR_borrow_checking|codegen_crate|LLVM_passes|link|total)$' \
+        "$work/$what.passes" | sed 's/^/  /'
+done
