@@ -82,6 +82,13 @@ for size in "${sizes[@]}"; do
         fi
         signal=$(grep -o -m1 -E 'signal: [0-9]+, SIG[A-Z]+' "$log")
         [[ -n $signal ]] && reason="$reason, rustc $signal"
+        # Where a crashed rustc was: the first named function of its backtrace
+        # after the signal handler's frames.
+        frame=$(grep -o -E '\((_R|_Z)[A-Za-z0-9_.$]+' "$log" | head -1 | cut -c2-)
+        if [[ -n $frame ]]; then
+            command -v c++filt >/dev/null && frame=$(c++filt "$frame")
+            reason="$reason in $frame"
+        fi
         first_error=$(grep -m1 -E '^error' "$log")
         line=$(printf '%-22s FAILED  %8s s %8d MiB  %s: %s' "$what" "$seconds" $((kib / 1024)) "$reason" \
             "${first_error:-no error line; see $log}")

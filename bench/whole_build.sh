@@ -107,11 +107,12 @@ echo "== expanding the crate"
 python3 "$root/bench/user_crate.py" standalone "$crate/expanded_raw.rs" "$crate/expanded.rs"
 echo "source: $(wc -c <"$crate/src/lib.rs") bytes; expansion: $(wc -c <"$crate/expanded.rs") bytes"
 
-# One timed compile: appends "seconds peak_kib" to $2.
+# One timed compile: appends "seconds peak_kib user_seconds system_seconds"
+# to $2.
 timed() {
     local what=$1 log=$2
     shift 2
-    if ! (cd "$crate" && CARGO_MANIFEST_DIR=$crate /usr/bin/time -f "%e %M" -o "$work/time.txt" \
+    if ! (cd "$crate" && CARGO_MANIFEST_DIR=$crate /usr/bin/time -f "%e %M %U %S" -o "$work/time.txt" \
         taskset -c "$CPUS" "$@" 2>"$work/$what.stderr"); then
         echo "whole_build.sh: the $what build failed:" >&2
         head -20 "$work/$what.stderr" >&2
@@ -137,18 +138,21 @@ for ((run = 1; run <= runs; run++)); do
         timed expanded "$work/expanded.txt" "${expanded_build[@]}"
         timed macro "$work/macro.txt" "${macro_build[@]}"
     fi
-    echo "run $run: macros $(tail -1 "$work/macro.txt")  expanded $(tail -1 "$work/expanded.txt")  (s KiB)"
+    echo "run $run: macros $(tail -1 "$work/macro.txt")  expanded $(tail -1 "$work/expanded.txt")  (s KiB user-s sys-s)"
 done
 
 python3 - "$work/macro.txt" "$work/expanded.txt" <<'EOF'
 import statistics, sys
 def medians(path):
     rows = [line.split() for line in open(path) if line.strip()]
-    return statistics.median(float(r[0]) for r in rows), statistics.median(int(r[1]) for r in rows)
-mt, mm = medians(sys.argv[1])
-et, em = medians(sys.argv[2])
-print(f"median time:   macros {mt:.2f} s, expanded {et:.2f} s, ratio {mt / et:.3f}")
-print(f"median memory: macros {mm / 1024:.0f} MiB, expanded {em / 1024:.0f} MiB, ratio {mm / em:.3f}")
+    return (statistics.median(float(r[0]) for r in rows), statistics.median(int(r[1]) for r in rows),
+            statistics.median(float(r[2]) + float(r[3]) for r in rows))
+mt, mm, mc = medians(sys.argv[1])
+et, em, ec = medians(sys.argv[2])
+print(f"median time:     macros {mt:.2f} s, expanded {et:.2f} s, ratio {mt / et:.3f}")
+print(f"median memory:   macros {mm / 1024:.0f} MiB, expanded {em / 1024:.0f} MiB, ratio {mm / em:.3f}")
+# CPU time (user + system) moves less than wall time on a loaded machine.
+print(f"median CPU time: macros {mc:.2f} s, expanded {ec:.2f} s, ratio {mc / ec:.3f}")
 EOF
 echo "cores (nproc): $cores"
 echo "uptime after: $(uptime)"
