@@ -537,5 +537,19 @@ TEST(ImplComponent, ManyRequiredComponentsAndMarkedFields) {
     EXPECT_NE(doc.find("[`C9998`], [`C9999`]. "), std::string::npos);
 }
 
+TEST(ImplComponent, DeeplyNestedTokensThatStayUnparsed) {
+    // Constructor contents and field attributes are carried as raw tokens,
+    // however deep; the relationship field is compared with the others.
+    constexpr int kDepth = 50000;
+    std::string deep = std::string(kDepth, '(') + "1" + std::string(kDepth, ')');
+    TokenStream out =
+        expand("#[require(Foo { x: " + deep +
+               " })] #[relationship(relationship_target = T)] struct A(#[relationship" + deep +
+               "] Entity, #[relationship" + deep + "] Entity);");
+    std::string mapping = fn_text(impl_body(out, "Component"), "map_entities");
+    EXPECT_NE(mapping.find("this.0.map_entities(mapper); this.1.map_entities(mapper);"),
+              std::string::npos);
+}
+
 }  // namespace
 }  // namespace velk_ecs_macro_logic::testing
