@@ -190,16 +190,18 @@ Result<TokenStream> DeriveComponent::impl_component(syntax::DeriveInput& ast,
     }
 
     // The user's hook runs first, then those the relationships bring.
-    std::vector<TokenStream> add_hooks, insert_hooks, discard_hooks, remove_hooks, despawn_hooks;
-    const std::pair<const std::optional<HookAttributeKind>*, std::vector<TokenStream>*> lists[] = {
-        {&on_add, &add_hooks},       {&on_insert, &insert_hooks},   {&on_discard, &discard_hooks},
-        {&on_remove, &remove_hooks}, {&on_despawn, &despawn_hooks},
-    };
-    for (const auto& [hook, list] : lists) {
-        if (*hook) {
-            list->push_back((*hook)->to_token_stream(ecs));
+    auto user_hook = [&](const std::optional<HookAttributeKind>& hook) {
+        std::vector<TokenStream> list;
+        if (hook) {
+            list.push_back(hook->to_token_stream(ecs));
         }
-    }
+        return list;
+    };
+    std::vector<TokenStream> add_hooks = user_hook(on_add);
+    std::vector<TokenStream> insert_hooks = user_hook(on_insert);
+    std::vector<TokenStream> discard_hooks = user_hook(on_discard);
+    std::vector<TokenStream> remove_hooks = user_hook(on_remove);
+    std::vector<TokenStream> despawn_hooks = user_hook(on_despawn);
     if (rel) {
         insert_hooks.push_back(
             quote("<Self as #ecs::relationship::Relationship>::on_insert", {{"ecs", ecs}}));

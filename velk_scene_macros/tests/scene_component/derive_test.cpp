@@ -171,12 +171,13 @@ TEST(Derive, RegistrationAndWhereClauseOfGenericTypes) {
         std::string_view impl_head;
     };
     const Generic cases[] = {
-        {"struct A<T>(T);",
+        {"#[require(B)] struct A<T>(T);",
          "required_components.register_required(|| "
          "velk_scene::SceneComponentInfo::new::<A<T>>(false));",
          "impl<T> velk_scene::SceneComponent for A<T> where Self: ::core::marker::Send + "
          "::core::marker::Sync + 'static {"},
-        {"#[require(B)] struct A<'a: 'static, T: Clone + 'a, const N: usize = 3> where T: Copy, "
+        {"#[require(B)] #[require(C)] struct A<'a: 'static, T: Clone + 'a, const N: usize = 3> "
+         "where T: Copy, "
          "[T; N]: Default { x: &'a [T; N] }",
          "required_components.register_required(|| "
          "velk_scene::SceneComponentInfo::new::<A<'a, T, N>>(false));",
@@ -187,19 +188,12 @@ TEST(Derive, RegistrationAndWhereClauseOfGenericTypes) {
     for (const Generic& c : cases) {
         std::string text = tokens::to_string(derive(c.item));
         std::size_t registration = text.find(c.registration);
-        EXPECT_NE(registration, std::string::npos) << text;
-        std::size_t impl = text.find(c.impl_head);
-        EXPECT_NE(impl, std::string::npos) << text;
-        // The scene-component info's registration is the last of the body
-        // of `register_required_components`.
-        std::size_t end_of_registrations = text.find("}", registration);
-        EXPECT_EQ(text.substr(registration + c.registration.size(),
-                              end_of_registrations - registration - c.registration.size()),
-                  " ")
-            << text;
-        if (std::string_view(c.item).starts_with("#[require(B)]")) {
-            EXPECT_LT(text.find("register_required::<B>"), registration) << text;
-        }
+        ASSERT_NE(registration, std::string::npos) << text;
+        // The last statement of `register_required_components`, after those
+        // of the `require` attributes.
+        EXPECT_EQ(text.substr(registration + c.registration.size(), 2), " }") << text;
+        EXPECT_LT(text.find("register_required::<B>"), registration) << text;
+        EXPECT_NE(text.find(c.impl_head), std::string::npos) << text;
     }
 }
 
