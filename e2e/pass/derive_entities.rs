@@ -121,11 +121,18 @@ fn map<C: Component>(value: &mut C) -> Vec<Entity> {
 }
 
 fn main() {
-    let mut named = Named { owner: e(1), unmarked: e(2), crew: vec![e(3), e(4)], maybe: Some(e(5)), count: 6 };
+    let mut named =
+        Named { owner: e(1), unmarked: e(2), crew: vec![e(3), e(4)], maybe: Some(e(5)), count: 6 };
     assert_eq!(map(&mut named), [e(1), e(3), e(4), e(5)]);
     assert_eq!(
         named,
-        Named { owner: e(101), unmarked: e(2), crew: vec![e(103), e(104)], maybe: Some(e(105)), count: 6 }
+        Named {
+            owner: e(101),
+            unmarked: e(2),
+            crew: vec![e(103), e(104)],
+            maybe: Some(e(105)),
+            count: 6
+        }
     );
 
     let mut tuple = Tuple(e(1), e(2), [e(3), e(4)]);
