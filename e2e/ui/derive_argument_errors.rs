@@ -25,6 +25,15 @@ struct MissingComma;
 #[require(Health = )]
 struct MissingExpression;
 
+// A constructor call with nothing left to name the type.
+#[derive(SceneComponent)]
+#[require(make(1))]
+struct ConstructorWithoutType;
+
+#[derive(SceneComponent)]
+#[require(::make(1))]
+struct RootedConstructorWithoutType;
+
 #[derive(SceneComponent)]
 #[relationship()]
 struct NoTarget;
