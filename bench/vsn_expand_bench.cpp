@@ -21,6 +21,7 @@
 
 #include "bench_support.hpp"
 #include "entry.h"
+#include "ratio_reporter.hpp"
 #include "tokens/lexer.hpp"
 #include "tokens/token.hpp"
 #include "tokens/wire.hpp"
@@ -96,14 +97,6 @@ void use_temp_manifest() {
     setenv("CARGO_MANIFEST_DIR", dir.c_str(), 1);
 }
 
-// Input tokens per second; the summary below turns it into nanoseconds per
-// input token.
-void set_input_rate(benchmark::State& state, std::size_t input_tokens) {
-    state.counters["input_tokens/s"] = benchmark::Counter(
-        static_cast<double>(input_tokens), benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["input_tokens"] = static_cast<double>(input_tokens);
-}
-
 void BM_Expand(benchmark::State& state) {
     use_temp_manifest();
     const Input input = scene_list(static_cast<int>(state.range(0)));
@@ -124,7 +117,7 @@ void BM_Expand(benchmark::State& state) {
         benchmark::DoNotOptimize(response.records);
         velk_response_free(response.owner);
     }
-    set_input_rate(state, input.tokens);
+    bench::set_input_rate(state, input.tokens);
     state.counters["output_per_input"] =
         static_cast<double>(output_records) / static_cast<double>(input.wire.records.size());
 }
@@ -176,7 +169,7 @@ void BM_WireFloor(benchmark::State& state) {
     for (auto _ : state) {
         wire_floor_once(c->input, c->output);
     }
-    set_input_rate(state, c->input.tokens);
+    bench::set_input_rate(state, c->input.tokens);
 }
 
 // The expansion and its floor timed in turn within one loop, so that both
@@ -212,103 +205,14 @@ void BM_Paired(benchmark::State& state) {
         std::chrono::duration<double, std::nano>(floor).count() * per_token;
 }
 
-// With --benchmark_repetitions, "max" is the largest of each counter over the
-// repetitions: for the input-token rate, the fastest repetition, which is the
-// figure least disturbed by whatever else the machine is doing.
-double largest(const std::vector<double>& values) {
-    return *std::max_element(values.begin(), values.end());
-}
-
 // The sizes, 100, 1,000 and 10,000 entities, in microseconds.
 void sizes(benchmark::internal::Benchmark* b) {
     b->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 }
 
-BENCHMARK(BM_Expand)->Apply(sizes)->ComputeStatistics("max", largest);
-BENCHMARK(BM_WireFloor)->Apply(sizes)->ComputeStatistics("max", largest);
+BENCHMARK(BM_Expand)->Apply(sizes)->ComputeStatistics("max", bench::largest);
+BENCHMARK(BM_WireFloor)->Apply(sizes)->ComputeStatistics("max", bench::largest);
 BENCHMARK(BM_Paired)->Apply(sizes);
-
-// Prints, after the usual table, each size's expansion and floor in
-// nanoseconds per input token, their ratio, and how the expansion's cost per
-// token grows against the smallest size. The figures are those of BM_Paired
-// (the median repetition with --benchmark_repetitions); the separate
-// benchmarks' figures (their fastest repetition) follow for comparison.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const bool aggregate = run.run_type == Run::RT_Aggregate;
-            if (run.error_occurred) {
-                continue;
-            }
-            const std::string& function = run.run_name.function_name;
-            const std::string& size = run.run_name.args;
-            if (function == "BM_Paired") {
-                if (aggregate && run.aggregate_name != "median") {
-                    continue;
-                }
-                auto expand = run.counters.find("expand_ns/token");
-                auto floor = run.counters.find("floor_ns/token");
-                if (expand != run.counters.end() && floor != run.counters.end()) {
-                    paired_[size] = {expand->second.value, floor->second.value};
-                }
-                continue;
-            }
-            if (aggregate && run.aggregate_name != "max") {
-                continue;
-            }
-            auto rate = run.counters.find("input_tokens/s");
-            if (rate == run.counters.end() || rate->second.value <= 0) {
-                continue;
-            }
-            double& figure =
-                function == "BM_Expand" ? separate_[size].expand : separate_[size].floor;
-            figure = 1e9 / rate->second.value;
-        }
-    }
-
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        print("timed in turn in one loop (BM_Paired)", paired_);
-        print("timed apart (BM_Expand, BM_WireFloor)", separate_);
-    }
-
-  private:
-    struct Figures {
-        double expand = 0;
-        double floor = 0;
-    };
-    // Sizes in numeric order.
-    struct BySize {
-        bool operator()(const std::string& a, const std::string& b) const {
-            return std::stod(a) < std::stod(b);
-        }
-    };
-    using Table = std::map<std::string, Figures, BySize>;
-
-    static void print(const char* title, const Table& table) {
-        if (table.empty()) {
-            return;
-        }
-        std::printf("\n%s\n%-10s %22s %22s %8s %8s\n", title, "entities", "expand ns/input token",
-                    "floor ns/input token", "ratio", "growth");
-        double smallest = 0;
-        for (const auto& [size, f] : table) {
-            if (f.expand <= 0 || f.floor <= 0) {
-                continue;
-            }
-            if (smallest == 0) {
-                smallest = f.expand;
-            }
-            std::printf("%-10s %22.1f %22.1f %8.2f %8.2f\n", size.c_str(), f.expand, f.floor,
-                        f.expand / f.floor, f.expand / smallest);
-        }
-    }
-
-    Table paired_;
-    Table separate_;
-};
 
 }  // namespace
 
@@ -318,7 +222,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    RatioReporter reporter;
+    bench::RatioReporter reporter("entities");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -154,6 +154,24 @@ Result<Span> Cursor::parse_one_punct(char c) {
     return t->punct().span;
 }
 
+Result<Span> Cursor::expect_punct(char c) {
+    if (!peek_punct(c)) {
+        return std::unexpected(error("expected `" + std::string(1, c) + "`"));
+    }
+    return next().punct().span;
+}
+
+Result<TokenStream> Cursor::parse_group_content(Delimiter d) {
+    if (!peek_group(d)) {
+        const char* name = d == Delimiter::Parenthesis ? "parentheses"
+                           : d == Delimiter::Brace     ? "curly braces"
+                           : d == Delimiter::Bracket   ? "square brackets"
+                                                       : "invisible group";
+        return std::unexpected(error("expected " + std::string(name)));
+    }
+    return next().group().stream;
+}
+
 bool operator==(const Cursor& a, const Cursor& b) {
     if (a.depth_ != b.depth_) {
         return false;

@@ -173,6 +173,58 @@ TEST(Cursor, ParseOnePunctGivesTheSpanOrThePunctuationError) {
     EXPECT_EQ(describe(cursor.parse_one_punct(',').error()), "expected `,` @ call_site");
 }
 
+TEST(Cursor, ExpectPunctIsPrefixedAtTheEnd) {
+    TokenStream input = lex("= x (=)");
+    Cursor cursor = Cursor::over_input(input);
+    EXPECT_EQ(cursor.expect_punct('=').value(), Span::lexed(1, 1));
+    EXPECT_EQ(describe(cursor.expect_punct('=').error()), "expected `=` @ 1:3");
+    cursor.next();
+    Cursor inner = Cursor::over_group(cursor.next().group());
+    EXPECT_TRUE(inner.expect_punct('=').has_value());
+    EXPECT_EQ(describe(inner.expect_punct('=').error()),
+              "unexpected end of input, expected `=` @ 1:7");
+    EXPECT_EQ(describe(cursor.expect_punct('=').error()),
+              "unexpected end of input, expected `=` @ call_site");
+}
+
+TEST(Cursor, GroupContentIsTakenRaw) {
+    struct Case {
+        const char* source;
+        Delimiter delimiter;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"(a, {b} c)", Delimiter::Parenthesis, "a , { b } c @ 1:2 | next: end"},
+        {"{} x", Delimiter::Brace, " | next: x"},
+        {"[1] x", Delimiter::Bracket, "1 @ 1:2 | next: x"},
+        {"{a}", Delimiter::Parenthesis, "expected parentheses @ 1:1"},
+        {"(a)", Delimiter::Brace, "expected curly braces @ 1:1"},
+        {"x", Delimiter::Bracket, "expected square brackets @ 1:1"},
+        {"", Delimiter::Parenthesis, "unexpected end of input, expected parentheses @ call_site"},
+    };
+    for (const Case& c : cases) {
+        TokenStream input = lex(c.source);
+        Cursor cursor = Cursor::over_input(input);
+        Result<TokenStream> content = cursor.parse_group_content(c.delimiter);
+        std::string out;
+        if (!content) {
+            out = describe(content.error());
+        } else {
+            out = to_spaced_string(*content);
+            if (!content->empty()) {
+                out += " @ " + (*content)[0].span().debug_string();
+            }
+            out += " | next: ";
+            TokenStream next;
+            if (const TokenTree* tree = cursor.try_next()) {
+                next.push(*tree);
+            }
+            out += next.empty() ? "end" : to_spaced_string(next);
+        }
+        EXPECT_EQ(out, c.expected) << c.source;
+    }
+}
+
 TEST(Cursor, RangeOfASequenceReadsAsTheWholeOfIt) {
     // `a ⟦b c⟧ d e` with an invisible group; the range covers `⟦b c⟧ d`.
     TokenStream inner = lex("b c");

@@ -174,6 +174,27 @@ TEST(DeriveInput, KeepsSpans) {
     EXPECT_EQ(whole.messages()[0].end, Span::lexed(2, 26));
 }
 
+TEST(DeriveInput, StartAndEndAreTheFirstAndLastToken) {
+    struct Case {
+        const char* source;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"struct A;", "1:1-1:9"},
+        {"#[x] pub struct A { a: u8 }", "1:1-1:27"},
+        {"/// doc\nstruct A(u8) where u8: Copy;", "1:1-2:28"},
+        {"pub(crate) enum E { A, B }", "1:1-1:26"},
+        {"union U { a: u8 }", "1:1-1:17"},
+        {"struct A<T> where T: Copy { t: T }", "1:1-1:34"},
+    };
+    for (const Case& c : cases) {
+        TokenStream input = testing::lex(c.source);
+        DeriveInput item = parse_item(input);
+        EXPECT_EQ(item.start.debug_string() + "-" + item.end.debug_string(), c.expected)
+            << c.source;
+    }
+}
+
 TEST(DeriveInput, Errors) {
     auto run = [](const char* source) {
         return testing::run<DeriveInput>(source, DeriveInput::parse,

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "text.hpp"
+#include "velk_macro_utils/text.hpp"
 
 namespace velk_macro_utils {
 namespace {

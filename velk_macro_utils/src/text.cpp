@@ -1,4 +1,4 @@
-#include "text.hpp"
+#include "velk_macro_utils/text.hpp"
 
 namespace velk_macro_utils::text {
 

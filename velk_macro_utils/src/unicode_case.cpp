@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <iterator>
 
-#include "text.hpp"
+#include "velk_macro_utils/text.hpp"
 
 namespace velk_macro_utils::text {
 namespace {

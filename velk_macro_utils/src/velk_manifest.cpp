@@ -12,10 +12,10 @@
 #include <string>
 
 #include "io_error.hpp"
-#include "text.hpp"
 #include "tokens/fatal.hpp"
 #include "tokens/lexer.hpp"
 #include "velk_macro_utils/rw_lock.hpp"
+#include "velk_macro_utils/text.hpp"
 
 namespace velk_macro_utils {
 namespace fs = std::filesystem;
@@ -78,7 +78,7 @@ bool read_file(const fs::path& path, std::string& out) {
     if (fd < 0) {
         return false;
     }
-    struct stat info {};
+    struct stat info{};
     if (::fstat(fd, &info) == 0 && info.st_size > 0) {
         out.reserve(static_cast<std::size_t>(info.st_size));
     }

@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "../src/io_error.hpp"
-#include "../src/text.hpp"
+#include "velk_macro_utils/text.hpp"
 
 namespace velk_macro_utils::text {
 namespace {

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <utility>
 
+#include "scene_component/mod.hpp"
 #include "tokens/fatal.hpp"
 #include "tokens/span.hpp"
 #include "tokens/token.hpp"
@@ -52,6 +53,8 @@ tokens::TokenStream run_macro(uint32_t kind, const tokens::TokenStream& input,
             return vsn::vsn(input, call_site);
         case VELK_MACRO_VSN_LIST:
             return vsn::vsn_list(input, call_site);
+        case VELK_MACRO_DERIVE_SCENE_COMPONENT:
+            return derive_scene_component(input);
         default:
             tokens::fatal("velk_expand: unknown macro kind " + std::to_string(kind));
     }

@@ -191,11 +191,154 @@ pub fn vsn_list(input: TokenStream) -> TokenStream {
     expand(MacroKind::VsnList, input)
 }
 
+/// Makes a type a component that is also a scene component: a type that a
+/// scene includes with `@Type { ... }` in [`vsn!`].
+///
+/// ```ignore
+/// #[derive(SceneComponent)]
+/// #[scene(BossProps)]
+/// #[require(Health = Health(100), Transform)]
+/// struct Boss;
+///
+/// impl Boss {
+///     fn scene(props: BossProps) -> impl Scene {
+///         vsn! { Level(props.level) }
+///     }
+/// }
+///
+/// let boss = vsn! { @Boss { @level: 3 } };
+/// ```
+///
+/// The derive implements, for the type:
+///
+/// - the ECS library's `Component` trait: its storage, mutability, required
+///   components, lifecycle hooks, clone behaviour, entity mapping and
+///   relationship accessor, as the attributes below ask;
+/// - `Relationship` and `RelationshipTarget`, when the type carries
+///   `#[relationship(...)]` or `#[relationship_target(...)]`;
+/// - the scene library's `SceneComponent` trait: its `Props` type, and
+///   `scene(props)`, which yields the scene of the type (see `#[scene]`)
+///   together with the type's own template and the scene-component info
+///   component. Every value of the type also requires that info component.
+///
+/// The crate paths of the ECS and scene libraries come from the crate's
+/// `Cargo.toml`: `velk_ecs` and `velk_scene` when listed, else through the
+/// umbrella crate `velk` (`::velk::ecs`, `::velk::scene`). Lifetime
+/// parameters must be bounded by `'static` (`struct A<'a: 'static>`).
+///
+/// # `#[component(...)]`
+///
+/// Comma-separated keys; a key given again replaces the earlier value.
+///
+/// | Key | Meaning |
+/// |---|---|
+/// | `storage = "Table"`, `storage = "SparseSet"` | The storage of the component; `Table` when not given. |
+/// | `on_add`, `on_insert`, `on_discard`, `on_remove`, `on_despawn` | A lifecycle hook: alone, the type's associated function of that name (`Self::on_add`); `on_add = path` names a hook function; `on_add = make_hook(args)` calls `make_hook(args)` each time the hook runs and runs the hook it returns. |
+/// | `immutable` | The component cannot be changed in place. |
+/// | `summary_tick` | The component keeps a summary tick (table storage only). |
+/// | `clone_behavior = Ignore` | A variant of the ECS library's `ComponentCloneBehavior`; not with `relationship_target`, which has its own. |
+/// | `map_entities` | The type's own `MapEntities` implementation maps its entities; `map_entities = path` names a function called with the value and the mapper. |
+///
+/// ```ignore
+/// #[derive(SceneComponent)]
+/// #[component(storage = "SparseSet", on_add, on_remove = log_remove, immutable)]
+/// struct Marker;
+/// ```
+///
+/// # `#[require(...)]`
+///
+/// The components that every value of the type brings along, inserted
+/// with it; several `require` attributes add up, and a component is named
+/// once. Each entry is one of:
+///
+/// | Entry | Value of the required component |
+/// |---|---|
+/// | `Health` | its `Default` value |
+/// | `Health = Health(100)` | the expression, converted with `Into` |
+/// | `Health(100)`, `Size { w: 1, h: 2 }` | the tuple struct or struct literal |
+/// | `Health::new(100)` | the constructor call (the component is `Health`) |
+/// | `Mode::On`, `Mode::Pair(1, 2)` | the enum variant (the component is `Mode`) |
+///
+/// ```ignore
+/// #[derive(SceneComponent)]
+/// #[require(Transform, Health = Health(100), Mode::On, Timer::new(2.0))]
+/// struct Enemy;
+/// ```
+///
+/// # `#[relationship(...)]` and `#[relationship_target(...)]`
+///
+/// A relationship component holds the entity it points to;
+/// `relationship_target = T` names the component on that entity that
+/// collects the entities pointing at it, and `allow_self_referential` lets
+/// an entity point at itself. A relationship-target component holds that
+/// collection in a private field; `relationship = R` names its relationship,
+/// and `linked_spawn` despawns the related entities with it. Both are
+/// structs: the field is the only field, or the one marked
+/// `#[relationship]`.
+///
+/// ```ignore
+/// #[derive(SceneComponent)]
+/// #[relationship(relationship_target = Crew)]
+/// struct CrewOf {
+///     #[relationship]
+///     ship: Entity,
+///     since: u32,
+/// }
+///
+/// #[derive(SceneComponent)]
+/// #[relationship_target(relationship = CrewOf, linked_spawn)]
+/// struct Crew(Vec<Entity>);
+/// ```
+///
+/// # `#[entities]`
+///
+/// On fields of a struct or of enum variants: the field's entities go
+/// through the entity mapper when the component is mapped (the relationship
+/// field is mapped without it).
+///
+/// ```ignore
+/// #[derive(SceneComponent)]
+/// struct Follow {
+///     #[entities]
+///     target: Entity,
+///     speed: f32,
+/// }
+/// ```
+///
+/// # `#[scene(...)]`
+///
+/// Which scene the type stands for; the last `scene` attribute counts.
+///
+/// | Form | `Props` | The scene |
+/// |---|---|---|
+/// | no attribute | `()` | `Self::scene()` |
+/// | `#[scene("scenes/boss.vsn")]` | `()` | the scene asset at that path |
+/// | `#[scene(BossProps)]` (a type) | `BossProps` | `Self::scene(props)` |
+/// | `#[scene(boss_scene(BossProps))]` | `BossProps` | `boss_scene(props)` |
+/// | `#[scene(boss_scene)]`, `#[scene(Self::build)]` | `()` | `boss_scene()`, `Self::build()` |
+///
+/// A scene include `@Boss { @level: 3 }` makes the props with `Default`
+/// and sets the fields given with `@`.
+///
+/// ```ignore
+/// #[derive(SceneComponent)]
+/// #[scene(levels::castle(CastleProps))]
+/// struct Castle;
+/// ```
+#[proc_macro_derive(
+    SceneComponent,
+    attributes(component, require, relationship, relationship_target, entities, scene)
+)]
+pub fn derive_scene_component(input: TokenStream) -> TokenStream {
+    expand(MacroKind::DeriveSceneComponent, input)
+}
+
 #[derive(Clone, Copy)]
 #[repr(u32)]
 enum MacroKind {
     Vsn = 0,
     VsnList = 1,
+    DeriveSceneComponent = 2,
 }
 
 // The wire format shared with tokens/include/tokens/wire.hpp.

@@ -144,6 +144,14 @@ class Cursor {
     Result<std::vector<Span>> parse_punct(std::string_view p);
     // As parse_punct for one character: its span.
     Result<Span> parse_one_punct(char c);
+    // One character `c` as a token the grammar demands: "expected `c`" as a
+    // cursor error, so prefixed at the end of input.
+    Result<Span> expect_punct(char c);
+    // The content of the next group delimited by `d`, as raw tokens (the
+    // group's own spans are dropped, its content keeps its spans). Error:
+    // "expected parentheses", "expected curly braces" or "expected square
+    // brackets" as a cursor error.
+    Result<TokenStream> parse_group_content(Delimiter d);
 
     // Position comparison within one sequence (forks of one cursor).
     friend bool operator==(const Cursor& a, const Cursor& b);

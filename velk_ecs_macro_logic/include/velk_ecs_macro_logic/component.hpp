@@ -58,6 +58,10 @@ struct Require {
     static Result<Require> parse(Cursor& input);
 };
 
+// The first character of a segment's identifier as written: `r` for a raw
+// identifier, whose text begins with `r#`.
+char32_t segment_first_char(const syntax::PathSegment& segment);
+
 // `#[relationship(relationship_target = T, allow_self_referential)]`
 struct Relationship {
     syntax::Type relationship_target;
@@ -75,6 +79,12 @@ struct RelationshipTarget {
     // The whole argument of the attribute.
     static Result<RelationshipTarget> parse(Cursor& input);
 };
+
+// The errors of a relationship or relationship-target attribute that names
+// no type, at the cursor's current span (the closing parenthesis once the
+// arguments are read).
+Error missing_relationship_target_error(const Cursor& input);
+Error missing_relationship_error(const Cursor& input);
 
 // The value of a hook key of `#[component(...)]`.
 struct HookAttributeKind {
@@ -149,8 +159,8 @@ struct DeriveComponent {
     // Nothing without the attribute; else the implementation or its error.
     std::optional<Result<TokenStream>> derive_relationship(const syntax::DeriveInput& ast,
                                                            const TokenStream& ecs) const;
-    std::optional<Result<TokenStream>> derive_relationship_target(
-        const syntax::DeriveInput& ast, const TokenStream& ecs) const;
+    std::optional<Result<TokenStream>> derive_relationship_target(const syntax::DeriveInput& ast,
+                                                                  const TokenStream& ecs) const;
 };
 
 // `fn NAME() -> Option<ECS::lifecycle::ComponentHook> { Some(HOOK) }` for

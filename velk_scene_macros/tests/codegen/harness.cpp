@@ -190,9 +190,8 @@ std::string TestContext::describe(const TokenStream& out) const {
     return text;
 }
 
-GoldenFile::GoldenFile(std::string name)
-    : path_(std::string(VELK_SOURCE_DIR) + "/velk_scene_macros/tests/codegen/golden/" + name +
-            ".golden"),
+GoldenFile::GoldenFile(std::string name, std::string_view dir)
+    : path_(std::string(VELK_SOURCE_DIR) + "/" + std::string(dir) + "/" + name + ".golden"),
       update_(std::getenv("VELK_UPDATE_GOLDEN") != nullptr) {
     std::ifstream in(path_);
     std::string line;

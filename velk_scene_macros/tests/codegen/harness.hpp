@@ -60,10 +60,12 @@ struct TestContext {
 
 // One golden file of named cases: `==== name`, the input, `----`, the
 // expected output. In update mode the file is rewritten when the object is
-// destroyed, with the cases in the order they were checked.
+// destroyed, with the cases in the order they were checked. `dir` is the
+// golden files' folder, relative to the repository.
 class GoldenFile {
   public:
-    explicit GoldenFile(std::string name);
+    explicit GoldenFile(std::string name,
+                        std::string_view dir = "velk_scene_macros/tests/codegen/golden");
     ~GoldenFile();
     GoldenFile(const GoldenFile&) = delete;
     GoldenFile& operator=(const GoldenFile&) = delete;
