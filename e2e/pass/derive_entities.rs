@@ -72,6 +72,28 @@ impl MapEntities for Pair {
     }
 }
 
+/// A union maps through its own `MapEntities` too.
+#[derive(SceneComponent, Clone, Copy)]
+#[scene(empty_scene)]
+#[component(map_entities)]
+pub union Slot {
+    entity: Entity,
+    raw: u64,
+}
+
+impl MapEntities for Slot {
+    fn map_entities<M: EntityMapper>(&mut self, mapper: &mut M) {
+        // SAFETY: every slot in this program holds an entity.
+        unsafe { self.entity = mapper.get_mapped(self.entity) }
+    }
+}
+
+impl Default for Slot {
+    fn default() -> Self {
+        Slot { raw: 0 }
+    }
+}
+
 /// A function named by path.
 #[derive(SceneComponent, Clone, Debug, Default, PartialEq)]
 #[scene(empty_scene)]
@@ -107,7 +129,7 @@ pub struct HeldBy {
 #[relationship_target(relationship = HeldBy)]
 pub struct Held(u8, #[relationship] Vec<Entity>);
 
-own_template!(Named, Tuple, Order, Plain, Pair, Chain, HeldBy, Held);
+own_template!(Named, Tuple, Order, Plain, Pair, Slot, Chain, HeldBy, Held);
 
 fn e(n: u64) -> Entity {
     Entity(n)
@@ -121,11 +143,18 @@ fn map<C: Component>(value: &mut C) -> Vec<Entity> {
 }
 
 fn main() {
-    let mut named = Named { owner: e(1), unmarked: e(2), crew: vec![e(3), e(4)], maybe: Some(e(5)), count: 6 };
+    let mut named =
+        Named { owner: e(1), unmarked: e(2), crew: vec![e(3), e(4)], maybe: Some(e(5)), count: 6 };
     assert_eq!(map(&mut named), [e(1), e(3), e(4), e(5)]);
     assert_eq!(
         named,
-        Named { owner: e(101), unmarked: e(2), crew: vec![e(103), e(104)], maybe: Some(e(105)), count: 6 }
+        Named {
+            owner: e(101),
+            unmarked: e(2),
+            crew: vec![e(103), e(104)],
+            maybe: Some(e(105)),
+            count: 6
+        }
     );
 
     let mut tuple = Tuple(e(1), e(2), [e(3), e(4)]);
@@ -152,6 +181,11 @@ fn main() {
     let mut pair = Pair { first: e(1), second: e(2) };
     assert_eq!(map(&mut pair), [e(2)]);
     assert_eq!(pair, Pair { first: e(1), second: e(102) });
+
+    let mut slot = Slot { entity: e(7) };
+    assert_eq!(map(&mut slot), [e(7)]);
+    // SAFETY: the slot holds an entity.
+    assert_eq!(unsafe { slot.entity }, e(107));
 
     let mut chain = Chain(vec![e(1), e(2), e(3)]);
     assert_eq!(map(&mut chain), [e(3)]);

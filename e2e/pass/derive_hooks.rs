@@ -105,7 +105,12 @@ fn main() {
     world.insert(e, Watched(1));
     assert_eq!(
         world.take_log(),
-        ["on_add Watched e0", "Watched::on_add e0 sees Some(1)", "on_insert Watched e0", "log_hook e0"]
+        [
+            "on_add Watched e0",
+            "Watched::on_add e0 sees Some(1)",
+            "on_insert Watched e0",
+            "log_hook e0"
+        ]
     );
     world.insert(e, Watched(2));
     assert_eq!(

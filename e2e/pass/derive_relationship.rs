@@ -107,7 +107,10 @@ fn main() {
 
     // The accessor reads the entity at the offset of the chosen field.
     let accessor = Orbits::relationship_accessor().expect("a relationship accessor");
-    assert_eq!(accessor.related_entity(&Orbits { radius: 9, center: e(42), label: "x".into() }), Some(e(42)));
+    assert_eq!(
+        accessor.related_entity(&Orbits { radius: 9, center: e(42), label: "x".into() }),
+        Some(e(42))
+    );
     let accessor = LedBy::relationship_accessor().expect("a relationship accessor");
     assert_eq!(accessor.related_entity(&LedBy(u64::MAX, e(43))), Some(e(43)));
     assert!(Crew::relationship_accessor().expect("a target accessor").is_relationship_target());
@@ -155,9 +158,15 @@ fn main() {
             Orbits { radius: 20 }
         ]
     });
-    let moons = world.get::<Orbiters>(planet).map(|o| o.collection().clone()).expect("the planet's orbiters");
+    let moons = world
+        .get::<Orbiters>(planet)
+        .map(|o| o.collection().clone())
+        .expect("the planet's orbiters");
     assert_eq!(moons.len(), 2);
-    assert_eq!(world.get::<Orbits>(moons[0]), Some(&Orbits { radius: 10, center: planet, label: "moon".into() }));
+    assert_eq!(
+        world.get::<Orbits>(moons[0]),
+        Some(&Orbits { radius: 10, center: planet, label: "moon".into() })
+    );
     assert_eq!(world.get::<Orbits>(moons[1]).map(|o| (o.radius, o.get())), Some((20, planet)));
     println!("relationships: ok");
 }

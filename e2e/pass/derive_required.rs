@@ -7,8 +7,8 @@
 mod derive_support;
 
 use derive_support::{empty_scene, own_template, plain_component};
-use velk::ecs::component::{Component, Mutable};
 use velk::ecs::component::required_component_names;
+use velk::ecs::component::{Component, Mutable};
 use velk::ecs::world::World;
 use velk::scene::SceneComponentInfo;
 use velk_scene_macros::SceneComponent;
@@ -154,11 +154,32 @@ fn main() {
     assert_eq!(world.get::<SceneComponentInfo>(e), Some(&info::<Everything>()));
     assert_eq!(
         required_component_names::<Everything>(),
-        ["Plain", "Speed", "Pos", "Wrap<u8>", "Round", "Square", "Kind", "Mood", "SceneComponentInfo"]
+        [
+            "Plain",
+            "Speed",
+            "Pos",
+            "Wrap<u8>",
+            "Round",
+            "Square",
+            "Kind",
+            "Mood",
+            "SceneComponentInfo"
+        ]
     );
     assert_eq!(
         world.component_names(e),
-        ["Everything", "Plain", "Speed", "Pos", "Wrap<u8>", "Round", "Square", "Kind", "Mood", "SceneComponentInfo"]
+        [
+            "Everything",
+            "Plain",
+            "Speed",
+            "Pos",
+            "Wrap<u8>",
+            "Round",
+            "Square",
+            "Kind",
+            "Mood",
+            "SceneComponentInfo"
+        ]
     );
 
     let e = world.spawn_empty();
@@ -167,7 +188,10 @@ fn main() {
     assert_eq!(world.get::<Kind>(e), Some(&Kind::C { x: 6 }));
     assert_eq!(world.get::<shapes::Mood>(e), Some(&shapes::Mood::Angry));
     assert_eq!(world.get::<Wrap<String>>(e), Some(&Wrap("w".to_string())));
-    assert_eq!(required_component_names::<Others>(), ["Pos", "Kind", "Mood", "Wrap<String>", "SceneComponentInfo"]);
+    assert_eq!(
+        required_component_names::<Others>(),
+        ["Pos", "Kind", "Mood", "Wrap<String>", "SceneComponentInfo"]
+    );
 
     let e = world.spawn_empty();
     world.insert(e, Variants);

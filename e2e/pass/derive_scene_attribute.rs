@@ -12,8 +12,8 @@ use velk::ecs::component::{Component, Mutable};
 use velk::ecs::entity::Entity;
 use velk::ecs::world::World;
 use velk::scene::{
-    template_value, ResolvedScene, Scene, SceneAsset, SceneComponent, SceneComponentInfo, SceneContext,
-    SceneFunction, SpawnScene,
+    template_value, ResolvedScene, Scene, SceneAsset, SceneComponent, SceneComponentInfo,
+    SceneContext, SceneFunction, SpawnScene,
 };
 use velk_scene_macros::SceneComponent;
 
@@ -183,7 +183,8 @@ fn main() {
     assert_eq!(made_by(&world, e), Some("lobby"));
     assert_eq!(world.get::<SceneAsset>(e), None);
 
-    for props in [props_of::<Own>(), props_of::<Asset>(), props_of::<Lobby>(), props_of::<Maker>()] {
+    for props in [props_of::<Own>(), props_of::<Asset>(), props_of::<Lobby>(), props_of::<Maker>()]
+    {
         assert_eq!(props, TypeId::of::<()>());
     }
     for props in [props_of::<WithProps>(), props_of::<Titled>(), props_of::<Built>()] {

@@ -57,7 +57,11 @@ impl FromTemplate for Panel {
 impl Template for PanelTemplate {
     type Output = Panel;
     fn build(&self, context: &TemplateContext) -> Panel {
-        Panel { title: self.title.clone(), selected: self.selected, owner: self.owner.build(context) }
+        Panel {
+            title: self.title.clone(),
+            selected: self.selected,
+            owner: self.owner.build(context),
+        }
     }
 }
 
@@ -67,7 +71,10 @@ fn main() {
     let mut world = World::new();
 
     let e = world.spawn_scene(vsn! { @Panel { @title: "Main", @width: 30, selected: 2 } });
-    assert_eq!(world.get::<Panel>(e), Some(&Panel { title: "Main".into(), selected: 2, owner: Entity::PLACEHOLDER }));
+    assert_eq!(
+        world.get::<Panel>(e),
+        Some(&Panel { title: "Main".into(), selected: 2, owner: Entity::PLACEHOLDER })
+    );
     assert_eq!(world.get::<Frame>(e), Some(&Frame(30)));
     assert_eq!(world.get::<SceneComponentInfo>(e), Some(&SceneComponentInfo::new::<Panel>(true)));
 
@@ -87,6 +94,9 @@ fn main() {
         @Panel { @title: "Owned", owner: #Owner }
     });
     assert_eq!(world.get::<Frame>(list[0]), Some(&Frame(0)));
-    assert_eq!(world.get::<Panel>(list[1]).map(|p| (p.title.as_str(), p.owner)), Some(("Owned", list[0])));
+    assert_eq!(
+        world.get::<Panel>(list[1]).map(|p| (p.title.as_str(), p.owner)),
+        Some(("Owned", list[0]))
+    );
     println!("scene includes: ok");
 }

@@ -33,11 +33,13 @@ fn compile(name: &str, source: &str, manifest: Option<&[u8]>, set_dir: bool) -> 
     (output, dir.join("Cargo.toml").display().to_string())
 }
 
-/// rustc failed because the macro did, with exactly `message`.
+/// rustc failed because the macro (or the derive) did, with exactly
+/// `message`.
 fn assert_fatal(output: &Output, message: &str) {
     let stderr = stderr(output);
     assert!(!output.status.success(), "rustc should fail:\n{stderr}");
-    assert!(stderr.contains("error: proc macro panicked"), "{stderr}");
+    let panicked = ["error: proc macro panicked", "error: proc-macro derive panicked"];
+    assert!(panicked.iter().any(|p| stderr.contains(p)), "{stderr}");
     let shown = format!("message: {message}\n");
     assert!(stderr.contains(&shown), "expected `{shown}` in:\n{stderr}");
 }
@@ -83,6 +85,33 @@ fn syntax_errors_need_no_manifest() {
     assert!(stderr.contains("aborting due to 2 previous errors"), "{stderr}");
     assert!(stderr.contains("lib.rs:1:"), "{stderr}");
     assert!(stderr.contains("lib.rs:2:"), "{stderr}");
+}
+
+// The derive reads the manifest after the type's component attributes and
+// before its `scene` attribute: an error in the first needs no manifest, an
+// error in the second (or in the lifetimes, checked later) meets the
+// environment's fault first.
+#[test]
+fn the_derive_reads_the_manifest_between_its_attributes() {
+    let component_error = "#[derive(velk_scene_macros::SceneComponent)]\n\
+                           #[component(bogus)]\n\
+                           #[scene(1)]\n\
+                           pub struct A;\n";
+    let (output, _) = compile("derive_component_error_no_env", component_error, None, false);
+    let stderr = stderr(&output);
+    assert!(!output.status.success());
+    assert!(!stderr.contains("panicked"), "{stderr}");
+    assert!(stderr.contains("error: Unsupported attribute"), "{stderr}");
+
+    let later_errors = [
+        ("derive_scene_error_no_env", "#[scene(1)]\npub struct A;\n"),
+        ("derive_lifetime_error_no_env", "pub struct A<'a>(&'a u8);\n"),
+    ];
+    for (name, item) in later_errors {
+        let source = format!("#[derive(velk_scene_macros::SceneComponent)]\n{item}");
+        let (output, _) = compile(name, &source, None, false);
+        assert_fatal(&output, "CARGO_MANIFEST_DIR is not defined.");
+    }
 }
 
 /// Successful opens of `path` for reading in an strace log.

@@ -1,4 +1,5 @@
-//! A small arena game whose scenes are written with the velk scene macros.
+//! A small arena game whose scenes are written with the velk scene macros,
+//! and whose own components are derived with `#[derive(SceneComponent)]`.
 //!
 //! It depends on the umbrella crate `velk` only, so the macros name the
 //! scene library as `::velk::scene` and the ECS library as `::velk::ecs`.
@@ -6,17 +7,16 @@
 use velk::ecs::component::{Component, Mutable};
 use velk::ecs::entity::Entity;
 use velk::ecs::hierarchy::Children;
+use velk::ecs::lifecycle::HookContext;
+use velk::ecs::relationship::RelationshipTarget;
 use velk::ecs::template::{EntityTemplate, FromTemplate, Template, TemplateContext};
-use velk::ecs::world::World;
-use velk::scene::{Scene, SceneComponent, SceneList, SpawnScene};
-use velk_scene_macros::{vsn, vsn_list};
+use velk::ecs::world::{DeferredWorld, World};
+use velk::scene::{Scene, SceneComponentInfo, SceneList, SpawnScene};
+use velk_scene_macros::{vsn, vsn_list, SceneComponent};
 
-/// Components that are their own templates.
-macro_rules! plain_component {
+/// Makes a type its own template.
+macro_rules! own_template {
     ($($ty:ty),* $(,)?) => {$(
-        impl Component for $ty {
-            type Mutability = Mutable;
-        }
         impl FromTemplate for $ty {
             type Template = $ty;
         }
@@ -26,6 +26,16 @@ macro_rules! plain_component {
                 self.clone()
             }
         }
+    )*};
+}
+
+/// Components written by hand that are their own templates.
+macro_rules! plain_component {
+    ($($ty:ty),* $(,)?) => {$(
+        impl Component for $ty {
+            type Mutability = Mutable;
+        }
+        own_template!($ty);
     )*};
 }
 
@@ -76,7 +86,10 @@ impl Template for TargetTemplate {
 
 /// A scene component: the banner over the arena. Its props decide the scene
 /// it stands for; its own fields can still be patched where it is included.
-#[derive(Clone, Debug, Default, PartialEq)]
+/// Wherever it goes, it needs a position, high up by default.
+#[derive(SceneComponent, Clone, Debug, Default, PartialEq)]
+#[scene(BannerProps)]
+#[require(Position { x: 0.0, y: 20.0 })]
 struct Banner {
     text: String,
     visible: bool,
@@ -88,18 +101,47 @@ struct BannerProps {
     width: u32,
 }
 
-plain_component!(Banner);
-
-impl SceneComponent for Banner {
-    type Props = BannerProps;
+impl Banner {
     fn scene(props: BannerProps) -> impl Scene {
         let width = props.width as usize;
         vsn! {
             Banner { text: { format!("[{:^width$}]", props.title) } }
-            Position { x: 0.0, y: 20.0 }
         }
     }
 }
+
+/// A minion of the boss: blue, weak, and announced when it is added.
+#[derive(SceneComponent, Clone, Debug, Default, PartialEq)]
+#[require(Team::Blue, Health(5))]
+#[component(on_add)]
+struct Minion;
+
+impl Minion {
+    fn scene() -> impl Scene {
+        vsn! { Weapon { damage: 1 } }
+    }
+
+    fn on_add(world: DeferredWorld, context: HookContext) {
+        let health = world.get::<Health>(context.entity).map_or(0, |h| h.0);
+        println!("  (hook) a minion joins as {} with {health} health", context.entity);
+    }
+}
+
+/// The hero's squad: members point at their leader; the leader's squad
+/// lists them, and they leave the arena with the leader.
+#[derive(SceneComponent, Clone, Debug, Default, PartialEq)]
+#[scene(no_scene)]
+#[relationship(relationship_target = Squad)]
+struct InSquad(Entity);
+
+#[derive(SceneComponent, Clone, Debug, Default, PartialEq)]
+#[scene(no_scene)]
+#[relationship_target(relationship = InSquad, linked_spawn)]
+struct Squad(Vec<Entity>);
+
+fn no_scene() -> impl Scene {}
+
+own_template!(Banner, Minion, InSquad, Squad);
 
 /// A scene function: a guard standing at `x`.
 fn guard(x: f32) -> impl Scene {
@@ -110,8 +152,9 @@ fn guard(x: f32) -> impl Scene {
     }
 }
 
-/// The whole arena: a hero with a sword, two guards that target the hero,
-/// a boss whose minions are related entities, and a banner made from props.
+/// The whole arena: a hero with a sword and a squad of two guards that
+/// target the boss, a boss whose minions are related entities, and a banner
+/// made from props.
 fn arena() -> impl SceneList {
     let boss_health = 300u32;
     vsn_list! {
@@ -123,19 +166,20 @@ fn arena() -> impl SceneList {
         Children [
             Weapon { damage: 12 }
         ]
-        --
-        @guard(2.0) Target(#Hero)
-        --
-        @guard(4.0) Target(#Hero)
+        Squad [
+            @guard(2.0) Target(#Boss)
+            --
+            @guard(4.0) Target(#Boss)
+        ]
         --
         #Boss
         Team::Blue
         Position { x: 10.0, y: 0.0 }
         Health(boss_health)
         Children [
-            Health(5) Target(#Hero)
+            @Minion Target(#Hero)
             --
-            Health(5) Target(#Hero)
+            @Minion Target(#Hero)
         ]
         --
         #Banner
@@ -148,28 +192,40 @@ fn describe(world: &World, entity: Entity) -> String {
     let team = world.get::<Team>(entity).map_or("-".to_string(), |t| format!("{t:?}"));
     let health = world.get::<Health>(entity).map_or("-".to_string(), |h| h.0.to_string());
     let target = world.get::<Target>(entity).and_then(|t| world.name(t.0));
+    let weapon = world.get::<Weapon>(entity).map(|w| format!(", weapon {}", w.damage));
     format!(
-        "{entity:?} {name:<5} team {team:<7} health {health:<4} target {}",
-        target.unwrap_or("-")
+        "{entity:?} {name:<6} team {team:<7} health {health:<4} target {}{}",
+        target.unwrap_or("-"),
+        weapon.unwrap_or_default()
     )
 }
 
 fn main() {
     let mut world = World::new();
+    println!("Spawning the arena:");
     let roots = world.spawn_scene_list(arena());
     println!("The arena has {} root entities:", roots.len());
     for &root in &roots {
         println!("  {}", describe(&world, root));
         let children = world.get::<Children>(root).map(|c| c.entities().to_vec());
         for child in children.unwrap_or_default() {
-            let weapon = world.get::<Weapon>(child).map(|w| format!(", weapon {}", w.damage));
-            println!("    {}{}", describe(&world, child), weapon.unwrap_or_default());
+            println!("    child {}", describe(&world, child));
+        }
+        let squad = world.get::<Squad>(root).map(|s| s.collection().clone());
+        for member in squad.unwrap_or_default() {
+            let leader = world.get::<InSquad>(member).and_then(|m| world.name(m.0));
+            println!("    squad {} (leader {})", describe(&world, member), leader.unwrap_or("-"));
         }
     }
 
-    let banner = world.entity_named("Banner").expect("the banner is named");
-    let banner = world.get::<Banner>(banner).expect("the banner component");
-    println!("The banner reads {} and is visible: {}.", banner.text, banner.visible);
+    let banner_entity = world.entity_named("Banner").expect("the banner is named");
+    let banner = world.get::<Banner>(banner_entity).expect("the banner component");
+    let position = world.get::<Position>(banner_entity).cloned().unwrap_or_default();
+    let info = world.get::<SceneComponentInfo>(banner_entity).expect("the scene-component info");
+    println!(
+        "The banner reads {} and is visible: {}; it stands at ({}, {}); its scene ran: {}.",
+        banner.text, banner.visible, position.x, position.y, info.scene_applied
+    );
 
     // A scene spawned on its own.
     let lone = world.spawn_scene(vsn! { Team::Neutral Position { x: 0.0, y: 7.0 } });
@@ -179,4 +235,13 @@ fn main() {
     let hero = world.entity_named("Hero").expect("the hero is named");
     let boss = world.entity_named("Boss").expect("the boss is named");
     assert_eq!(world.get::<Target>(hero), Some(&Target(boss)));
+
+    // The squad leaves with its leader.
+    let before = world.entities().count();
+    world.despawn(hero);
+    println!(
+        "The hero leaves the arena with the squad: {} entities before, {} after.",
+        before,
+        world.entities().count()
+    );
 }
