@@ -153,6 +153,10 @@ print(f"median time:     macros {mt:.2f} s, expanded {et:.2f} s, ratio {mt / et:
 print(f"median memory:   macros {mm / 1024:.0f} MiB, expanded {em / 1024:.0f} MiB, ratio {mm / em:.3f}")
 # CPU time (user + system) moves less than wall time on a loaded machine.
 print(f"median CPU time: macros {mc:.2f} s, expanded {ec:.2f} s, ratio {mc / ec:.3f}")
+# The two builds of one run ran back to back, under about the same load:
+# the median of their ratios is less moved by a load that drifts.
+pairs = [(float(a.split()[0]), float(b.split()[0])) for a, b in zip(open(sys.argv[1]), open(sys.argv[2]))]
+print(f"median of the runs' time ratios: {statistics.median(a / b for a, b in pairs):.3f}")
 EOF
 echo "cores (nproc): $cores"
 echo "uptime after: $(uptime)"
@@ -164,6 +168,6 @@ for what in macro expanded; do
     (cd "$crate" && CARGO_MANIFEST_DIR=$crate RUSTC_BOOTSTRAP=1 taskset -c "$CPUS" \
         "${build[@]}" -Ztime-passes 2>&1 >/dev/null) >"$work/$what.passes" || true
     echo "$what:"
-    grep -E '(macro_expand_crate|type_check_crate|MIR_borrow_checking|codegen_crate|LLVM_passes|link|total)$' \
+    grep -E '(parse_crate|macro_expand_crate|type_check_crate|MIR_borrow_checking|codegen_crate|LLVM_passes|link|total)$' \
         "$work/$what.passes" | sed 's/^/  /'
 done
