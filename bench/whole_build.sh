@@ -171,3 +171,17 @@ for what in macro expanded; do
     grep -E '(parse_crate|macro_expand_crate|type_check_crate|MIR_borrow_checking|codegen_crate|LLVM_passes|link|total)$' \
         "$work/$what.passes" | sed 's/^/  /'
 done
+# What the macros cost rustc's front end: reading the source and expanding
+# it, the macro calls' own time included.
+python3 - "$work/macro.passes" "$work/expanded.passes" <<'EOF'
+import re, sys
+def front_end(path):
+    total = 0.0
+    for line in open(path):
+        m = re.match(r"time:\s+([0-9.]+);.*\t(parse_crate|macro_expand_crate)$", line.rstrip("\n"))
+        if m:
+            total += float(m.group(1))
+    return total
+macro, expanded = front_end(sys.argv[1]), front_end(sys.argv[2])
+print(f"parse + expansion: macros {macro:.3f} s, expanded {expanded:.3f} s, difference {macro - expanded:+.3f} s")
+EOF
