@@ -124,6 +124,9 @@ class Cursor {
     }
     // Consumes the next tree if there is one; nullptr at the end.
     const TokenTree* try_next();
+    // Consumes every tree left and returns them as tokens_between of the
+    // position before and after would.
+    TokenStream take_rest();
 
     // An independent copy that reads ahead while this cursor stays put.
     Cursor fork() const { return *this; }

@@ -38,20 +38,29 @@ Result<TokenStream> braced_tokens(Cursor& input);
 Result<TokenStream> bracketed_tokens(Cursor& input);
 Result<TokenStream> parenthesized_tokens(Cursor& input);
 
-// Splits the next `( )` group at its top-level commas without parsing the
-// pieces. A comma splits only outside closure bars and at angle depth 0;
-// every `<` and `>` counts (also those of `->`, `>=`, `a < b`), each `|`
-// flips the closure state. An empty last piece is dropped; other empty
-// pieces are kept.
-Result<std::vector<TokenStream>> parse_tuple_loose(Cursor& input);
+// A `( )` group split at its top-level commas without parsing the pieces.
+// A comma splits only outside closure bars and at angle depth 0; every `<`
+// and `>` counts (also those of `->`, `>=`, `a < b`), each `|` flips the
+// closure state. An empty last piece is dropped; other empty pieces are
+// kept. The pieces are ranges [begin, end) of the group's trees, read in
+// place.
+struct LooseTuple {
+    struct Piece {
+        std::size_t begin = 0;
+        std::size_t end = 0;
+    };
+    const Group* group = nullptr;
+    std::vector<Piece> pieces;
 
-// The pieces parse_tuple_loose splits a group's content into, as ranges
-// [begin, end) of its trees.
-struct PieceRange {
-    std::size_t begin = 0;
-    std::size_t end = 0;
+    // A cursor over one piece alone. Errors at its end point at the group's
+    // closing parenthesis.
+    Cursor cursor(const Piece& piece) const {
+        return Cursor(group->stream, piece.begin, piece.end, group->close);
+    }
 };
-std::vector<PieceRange> loose_pieces(const TokenStream& content);
+
+// Splits the next `( )` group. Error: "expected parentheses" (a cursor error).
+Result<LooseTuple> parse_tuple_loose(Cursor& input);
 
 // A closure with a block body, `|params| { body }` or `|params| -> Path {
 // body }`, as written.
@@ -69,6 +78,11 @@ Result<VsnType> parse_type_with_path(Cursor& input, const Cursor& after_path, Pa
 // `::` before it; returns the segment's identifier, or nothing for a path
 // without segments.
 std::optional<Ident> take_last_path_ident(Path& path);
+
+// `..`: a struct update, or the range operator after a value.
+inline bool peek_two_dots(const Cursor& input) {
+    return input.peek_punct('.') && input.peek_punct('.', 1);
+}
 
 // `--`, the separator of the entities of a scene list.
 struct TwoMinus {

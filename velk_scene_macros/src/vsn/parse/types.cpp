@@ -48,11 +48,6 @@ std::size_t elements_room(const Group& group) {
     return static_cast<std::size_t>(commas) + 1;
 }
 
-// `..` begins a struct update.
-bool peek_struct_update(const Cursor& input) {
-    return input.peek_punct('.') && input.peek_punct('.', 1);
-}
-
 }  // namespace
 
 Result<VsnType> VsnType::parse(Cursor& input) {
@@ -78,11 +73,15 @@ Result<VsnFields> VsnFields::parse(Cursor& input) {
         bool update_not_last = false;
         TRY_VOID(for_each_comma_element(inner, [&](Cursor& element_input) -> Result<void> {
             update_not_last = update_not_last || named.struct_update.has_value();
-            // VsnNamedFieldOrStructUpdate::parse, each kind put in its place.
-            if (peek_struct_update(element_input)) {
-                named.struct_update = TRY(VsnStructUpdate::parse(element_input));
+            Result<VsnNamedFieldOrStructUpdate> element =
+                VsnNamedFieldOrStructUpdate::parse(element_input);
+            if (!element) {
+                return std::unexpected(std::move(element).error());
+            }
+            if (auto* field = std::get_if<VsnNamedField>(&element->v)) {
+                named.fields.push_back(std::move(*field));
             } else {
-                named.fields.push_back(TRY(VsnNamedField::parse(element_input)));
+                named.struct_update = std::move(std::get<VsnStructUpdate>(element->v));
             }
             return {};
         }));
@@ -114,12 +113,16 @@ Result<VsnFields> VsnFields::parse(Cursor& input) {
 }
 
 Result<VsnNamedFieldOrStructUpdate> VsnNamedFieldOrStructUpdate::parse(Cursor& input) {
-    if (peek_struct_update(input)) {
-        VsnStructUpdate update = TRY(VsnStructUpdate::parse(input));
-        return VsnNamedFieldOrStructUpdate{std::move(update)};
+    if (peek_two_dots(input)) {
+        return VsnNamedFieldOrStructUpdate{TRY(VsnStructUpdate::parse(input))};
     }
-    VsnNamedField field = TRY(VsnNamedField::parse(input));
-    return VsnNamedFieldOrStructUpdate{std::move(field)};
+    // Fields are many: each is moved once into the element, which is built
+    // in place.
+    Result<VsnNamedField> field = VsnNamedField::parse(input);
+    if (!field) {
+        return std::unexpected(std::move(field).error());
+    }
+    return Result<VsnNamedFieldOrStructUpdate>(std::in_place, std::move(*field));
 }
 
 Result<VsnStructUpdate> VsnStructUpdate::parse(Cursor& input) {

@@ -18,18 +18,12 @@ namespace {
 constexpr const char* kInvalidValue =
     "Unexpected input: Invalid VsnValue. This does not match any expected VSN value type.";
 
-bool peek_non_keyword_ident(const Cursor& input) {
-    const TokenTree* tree = input.peek_tree();
-    return tree && tree->is_ident() &&
-           (tree->ident().raw || !syntax::is_keyword(tree->ident().text));
-}
-
-// `const { .. }` and `unsafe { .. }`: the keyword and a new block, spanned at
-// the call site, around the block's inner tokens.
-Result<VsnValue> parse_keyword_block(Cursor& input) {
+// `const { .. }` and `unsafe { .. }`, both seen by the caller: the keyword
+// and a new block, spanned at the call site, around the block's inner tokens.
+VsnValue parse_keyword_block(Cursor& input) {
     TokenStream tokens;
     tokens.push(input.next());
-    tokens.push(Group(Delimiter::Brace, TRY(braced_tokens(input))));
+    tokens.push(Group(Delimiter::Brace, input.next().group().stream));
     return VsnValue{VsnValue::Expression{std::move(tokens)}};
 }
 
@@ -93,7 +87,7 @@ Result<VsnValue> parse_range_start(Cursor& input) {
     if (input.peek_punct('|')) {
         return VsnValue{VsnValue::Closure{TRY(parse_closure_loose(input))}};
     }
-    if (peek_non_keyword_ident(input)) {
+    if (syntax::peek_non_keyword_ident(input)) {
         return parse_path_value(input);
     }
     if (syntax::Lit::peek(input)) {
@@ -109,52 +103,13 @@ Result<VsnValue> parse_range_start(Cursor& input) {
     return std::unexpected(input.error(kInvalidValue));
 }
 
-TokenStream rest_of(Cursor& input) {
-    const Cursor begin = input.fork();
-    while (input.try_next()) {
-    }
-    return tokens_between(begin, input);
-}
-
-// The argument forms read structurally, `#name` and `[#a, #b]`; nothing
-// (and nothing consumed) for any other argument.
-std::optional<VsnFnArg> parse_entity_arg(Cursor& input) {
-    if (input.peek_punct('#')) {
-        Cursor fork = input.fork();
-        if (Result<EntityNameIdent> name = EntityNameIdent::parse(fork)) {
-            input.advance_to(fork);
-            return VsnFnArg{VsnFnArg::EntityRef{std::move(name->ident)}};
-        }
-    } else if (input.peek_group(Delimiter::Bracket)) {
-        Cursor fork = input.fork();
-        Cursor inner = Cursor::over_group(fork.next().group());
-        Result<tokens::pool::Vector<VsnValue>> values = parse_comma_list(inner, VsnValue::parse);
-        if (values && fork.at_end() && std::ranges::all_of(*values, [](const VsnValue& value) {
-                return std::holds_alternative<VsnValue::EntityRef>(value.v);
-            })) {
-            input.advance_to(fork);
-            return VsnFnArg{VsnFnArg::EntityRefList{std::move(*values)}};
-        }
-    }
-    return std::nullopt;
-}
-
-bool has_invisible_group(const TokenStream& content, const PieceRange& piece) {
-    for (std::size_t i = piece.begin; i < piece.end; ++i) {
-        if (content[i].is_group(Delimiter::None)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 Result<VsnValue> VsnValue::parse(Cursor& input) {
     // Values nest through tuples, typed values and ranges: bound the depth.
     syntax::RecursionGuard guard = TRY(syntax::RecursionGuard::enter(input));
     Result<VsnValue> start = parse_range_start(input);
-    if (!start || !(input.peek_punct('.') && input.peek_punct('.', 1))) {
+    if (!start || !peek_two_dots(input)) {
         return start;
     }
     VsnValue value = std::move(*start);
@@ -186,46 +141,40 @@ Result<VsnTuple> VsnTuple::parse(Cursor& input) {
 }
 
 Result<VsnFnArgs> VsnFnArgs::parse(Cursor& input) {
-    if (!input.peek_group(Delimiter::Parenthesis)) {
-        return std::unexpected(input.error("expected parentheses"));
-    }
-    // The arguments are the pieces parse_tuple_loose would split the group
-    // into, each read in place.
-    const Group& group = input.next().group();
-    const TokenStream& content = group.stream;
-    const std::vector<PieceRange> pieces = loose_pieces(content);
+    const LooseTuple tuple = TRY(parse_tuple_loose(input));
     VsnFnArgs args;
-    args.args.reserve(pieces.size());
-    for (const PieceRange& piece : pieces) {
-        // Leftover-token errors in a piece never stand at its end, but a
-        // cursor needs an end span: the group's closing parenthesis.
-        Cursor cursor(content, piece.begin, piece.end, group.close);
-        if (std::optional<VsnFnArg> arg = parse_entity_arg(cursor)) {
-            args.args.push_back(std::move(*arg));
-            if (!cursor.at_end()) {
-                return std::unexpected(Error(cursor.span(), "unexpected token"));
-            }
-        } else if (!has_invisible_group(content, piece)) {
-            // The piece's trees as they stand, as reading it to its end
-            // would give them.
-            TokenStream tokens;
-            tokens.reserve(piece.end - piece.begin);
-            for (std::size_t i = piece.begin; i < piece.end; ++i) {
-                tokens.push(content[i]);
-            }
-            args.args.push_back(VsnFnArg{VsnFnArg::Tokens{std::move(tokens)}});
-        } else {
-            args.args.push_back(VsnFnArg{VsnFnArg::Tokens{rest_of(cursor)}});
+    args.args.reserve(tuple.pieces.size());
+    for (const LooseTuple::Piece& piece : tuple.pieces) {
+        Cursor cursor = tuple.cursor(piece);
+        args.args.push_back(VsnFnArg::parse(cursor));
+        if (!cursor.at_end()) {
+            return std::unexpected(Error(cursor.span(), "unexpected token"));
         }
     }
     return args;
 }
 
-Result<VsnFnArg> VsnFnArg::parse(Cursor& input) {
-    if (std::optional<VsnFnArg> arg = parse_entity_arg(input)) {
-        return std::move(*arg);
+VsnFnArg VsnFnArg::parse(Cursor& input) {
+    // `#Name` and `[#a, #b]` are read on a fork, kept only when they match
+    // exactly; anything else is the argument's tokens as written.
+    if (input.peek_punct('#')) {
+        Cursor fork = input.fork();
+        if (Result<EntityNameIdent> name = EntityNameIdent::parse(fork)) {
+            input.advance_to(fork);
+            return VsnFnArg{EntityRef{std::move(name->ident)}};
+        }
+    } else if (input.peek_group(Delimiter::Bracket)) {
+        Cursor fork = input.fork();
+        Cursor inner = Cursor::over_group(fork.next().group());
+        Result<tokens::pool::Vector<VsnValue>> values = parse_comma_list(inner, VsnValue::parse);
+        if (values && fork.at_end() && std::ranges::all_of(*values, [](const VsnValue& value) {
+                return std::holds_alternative<VsnValue::EntityRef>(value.v);
+            })) {
+            input.advance_to(fork);
+            return VsnFnArg{EntityRefList{std::move(*values)}};
+        }
     }
-    return VsnFnArg{Tokens{rest_of(input)}};
+    return VsnFnArg{Tokens{input.take_rest()}};
 }
 
 }  // namespace vsn
