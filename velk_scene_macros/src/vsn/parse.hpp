@@ -50,7 +50,7 @@ struct LooseTuple {
         std::size_t end = 0;
     };
     const Group* group = nullptr;
-    std::vector<Piece> pieces;
+    tokens::pool::Vector<Piece> pieces;
 
     // A cursor over one piece alone. Errors at its end point at the group's
     // closing parenthesis.
