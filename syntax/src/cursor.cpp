@@ -171,13 +171,8 @@ Result<std::vector<Span>> Cursor::parse_punct(std::string_view p) {
     return spans;
 }
 
-Result<Span> Cursor::parse_one_punct(char c) {
-    const TokenTree* t = peek_tree();
-    if (t == nullptr || !t->is_punct(c)) {
-        return std::unexpected(Error(span(), "expected `" + std::string(1, c) + "`"));
-    }
-    next();
-    return t->punct().span;
+Error Cursor::punct_error(char c) const {
+    return Error(span(), "expected `" + std::string(1, c) + "`");
 }
 
 bool operator==(const Cursor& a, const Cursor& b) {

@@ -15,7 +15,9 @@
 
 #include "syntax/cursor.hpp"
 #include "syntax/error.hpp"
+#include "syntax/ident.hpp"
 #include "syntax/path.hpp"
+#include "velk_macro_utils/path_type.hpp"
 #include "vsn/types.hpp"
 
 namespace vsn {
@@ -31,9 +33,29 @@ using tokens::TokenTree;
 // Bracket, None) after a tree of another kind was consumed.
 Result<TokenStream> group_tokens(Cursor& input, Delimiter delimiter);
 
+// The next group delimited by `delimiter`, consumed; otherwise the cursor
+// error `expected`. Inline: it stands before every tuple, argument list and
+// related list.
+inline Result<const Group*> delimited_group(Cursor& input, Delimiter delimiter,
+                                            const char* expected) {
+    if (!input.peek_group(delimiter)) {
+        return std::unexpected(input.error(expected));
+    }
+    return &input.next().group();
+}
+
+// The next `[ ]` or `( )` group, consumed. Errors (cursor errors): "expected
+// square brackets", "expected parentheses".
+inline Result<const Group*> bracketed_group(Cursor& input) {
+    return delimited_group(input, Delimiter::Bracket, "expected square brackets");
+}
+inline Result<const Group*> parenthesized_group(Cursor& input) {
+    return delimited_group(input, Delimiter::Parenthesis, "expected parentheses");
+}
+
 // The inner tokens of the next `{ }`, `[ ]` or `( )` group, unexamined.
-// Errors (cursor errors): "expected curly braces", "expected square
-// brackets", "expected parentheses".
+// Errors (cursor errors): "expected curly braces", and those of the group
+// readers above.
 Result<TokenStream> braced_tokens(Cursor& input);
 Result<TokenStream> bracketed_tokens(Cursor& input);
 Result<TokenStream> parenthesized_tokens(Cursor& input);
@@ -84,6 +106,16 @@ inline bool peek_two_dots(const Cursor& input) {
     return input.peek_punct('.') && input.peek_punct('.', 1);
 }
 
+// The enum variant of a typed value: a path classed Enum or TypeConst gives
+// up its last segment to it; any other keeps it.
+inline std::optional<Ident> take_enum_variant(Path& path, velk_macro_utils::PathType path_type) {
+    if (path_type == velk_macro_utils::PathType::Enum ||
+        path_type == velk_macro_utils::PathType::TypeConst) {
+        return take_last_path_ident(path);
+    }
+    return std::nullopt;
+}
+
 // `--`, the separator of the entities of a scene list.
 struct TwoMinus {
     std::array<Span, 2> spans;
@@ -105,7 +137,11 @@ struct CommaOrTwoMinus {
 struct EntityNameIdent {
     Ident ident;
 
-    static Result<EntityNameIdent> parse(Cursor& input);
+    // Inline: every entity name and reference is one.
+    static Result<EntityNameIdent> parse(Cursor& input) {
+        TRY_VOID(input.parse_one_punct('#'));
+        return EntityNameIdent{TRY(syntax::parse_ident(input))};
+    }
 };
 
 // The walk of parse_comma_list: `parse_element` (Cursor& -> Result<void>)

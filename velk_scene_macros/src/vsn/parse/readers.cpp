@@ -26,13 +26,6 @@ std::string_view delimiter_name(Delimiter delimiter) {
     return "None";
 }
 
-Result<TokenStream> delimited_tokens(Cursor& input, Delimiter delimiter, const char* expected) {
-    if (!input.peek_group(delimiter)) {
-        return std::unexpected(input.error(expected));
-    }
-    return input.next().group().stream;
-}
-
 }  // namespace
 
 Result<TokenStream> group_tokens(Cursor& input, Delimiter delimiter) {
@@ -49,23 +42,20 @@ Result<TokenStream> group_tokens(Cursor& input, Delimiter delimiter) {
 }
 
 Result<TokenStream> braced_tokens(Cursor& input) {
-    return delimited_tokens(input, Delimiter::Brace, "expected curly braces");
+    return TRY(delimited_group(input, Delimiter::Brace, "expected curly braces"))->stream;
 }
 
 Result<TokenStream> bracketed_tokens(Cursor& input) {
-    return delimited_tokens(input, Delimiter::Bracket, "expected square brackets");
+    return TRY(bracketed_group(input))->stream;
 }
 
 Result<TokenStream> parenthesized_tokens(Cursor& input) {
-    return delimited_tokens(input, Delimiter::Parenthesis, "expected parentheses");
+    return TRY(parenthesized_group(input))->stream;
 }
 
 Result<LooseTuple> parse_tuple_loose(Cursor& input) {
-    if (!input.peek_group(Delimiter::Parenthesis)) {
-        return std::unexpected(input.error("expected parentheses"));
-    }
     LooseTuple tuple;
-    tuple.group = &input.next().group();
+    tuple.group = TRY(parenthesized_group(input));
     const TokenStream& content = tuple.group->stream;
     std::size_t start = 0;
     bool in_closure = false;
@@ -191,11 +181,6 @@ Result<CommaOrTwoMinus> CommaOrTwoMinus::parse(Cursor& input) {
         return std::unexpected(input.error("Expected ',' or '--'"));
     }
     return CommaOrTwoMinus{};
-}
-
-Result<EntityNameIdent> EntityNameIdent::parse(Cursor& input) {
-    TRY_VOID(input.parse_one_punct('#'));
-    return EntityNameIdent{TRY(syntax::parse_ident(input))};
 }
 
 }  // namespace vsn

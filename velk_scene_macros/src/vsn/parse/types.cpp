@@ -15,13 +15,11 @@ namespace {
 
 // The rest of a typed value once its path has been read.
 Result<VsnType> parse_type_after_path(Cursor& input, Path path) {
-    std::optional<Ident> enum_variant;
-    switch (PathType::new_(path)) {
+    const PathType path_type = PathType::new_(path);
+    switch (path_type) {
         case PathType::Type:
-            break;
         case PathType::Enum:
         case PathType::TypeConst:
-            enum_variant = take_last_path_ident(path);
             break;
         case PathType::Const:
             return std::unexpected(
@@ -33,6 +31,7 @@ Result<VsnType> parse_type_after_path(Cursor& input, Path path) {
                 tokens::to_token_stream(path),
                 "Expected a path to a VSN type but encountered a path to a function."));
     }
+    std::optional<Ident> enum_variant = take_enum_variant(path, path_type);
     Result<VsnFields> fields = VsnFields::parse(input);
     if (!fields) {
         return std::unexpected(std::move(fields).error());

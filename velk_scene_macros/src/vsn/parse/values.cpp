@@ -18,12 +18,12 @@ namespace {
 constexpr const char* kInvalidValue =
     "Unexpected input: Invalid VsnValue. This does not match any expected VSN value type.";
 
-// `const { .. }` and `unsafe { .. }`, both seen by the caller: the keyword
-// and a new block, spanned at the call site, around the block's inner tokens.
-VsnValue parse_keyword_block(Cursor& input) {
+// `const { .. }` and `unsafe { .. }`: the keyword and a new block, spanned at
+// the call site, around the block's inner tokens.
+Result<VsnValue> parse_keyword_block(Cursor& input) {
     TokenStream tokens;
     tokens.push(input.next());
-    tokens.push(Group(Delimiter::Brace, input.next().group().stream));
+    tokens.push(Group(Delimiter::Brace, TRY(braced_tokens(input))));
     return VsnValue{VsnValue::Expression{std::move(tokens)}};
 }
 
@@ -35,13 +35,16 @@ Result<VsnValue> parse_call(Cursor& input, const Path& path) {
     if (input.peek_punct('!')) {
         tokens.push(input.next());
     }
-    for (Delimiter delimiter : {Delimiter::Parenthesis, Delimiter::Bracket, Delimiter::Brace}) {
-        if (input.peek_group(delimiter)) {
-            tokens.push(Group(delimiter, input.next().group().stream));
-            return VsnValue{VsnValue::Expression{std::move(tokens)}};
-        }
+    if (input.peek_group(Delimiter::Parenthesis)) {
+        tokens.push(Group(Delimiter::Parenthesis, TRY(parenthesized_tokens(input))));
+    } else if (input.peek_group(Delimiter::Bracket)) {
+        tokens.push(Group(Delimiter::Bracket, TRY(bracketed_tokens(input))));
+    } else if (input.peek_group(Delimiter::Brace)) {
+        tokens.push(Group(Delimiter::Brace, TRY(braced_tokens(input))));
+    } else {
+        return std::unexpected(input.error("Unexpected input after function name"));
     }
-    return std::unexpected(input.error("Unexpected input after function name"));
+    return VsnValue{VsnValue::Expression{std::move(tokens)}};
 }
 
 // A value that starts with an identifier: a variable, a typed value, a
@@ -97,8 +100,7 @@ Result<VsnValue> parse_range_start(Cursor& input) {
         return VsnValue{VsnValue::Tuple{TRY(VsnTuple::parse(input))}};
     }
     if (input.peek_punct('#')) {
-        input.next();
-        return VsnValue{VsnValue::EntityRef{TRY(syntax::parse_ident(input))}};
+        return VsnValue{VsnValue::EntityRef{TRY(EntityNameIdent::parse(input)).ident}};
     }
     return std::unexpected(input.error(kInvalidValue));
 }
@@ -126,10 +128,7 @@ Result<VsnValue> VsnValue::parse(Cursor& input) {
 }
 
 Result<VsnTuple> VsnTuple::parse(Cursor& input) {
-    if (!input.peek_group(Delimiter::Parenthesis)) {
-        return std::unexpected(input.error("expected parentheses"));
-    }
-    const Group& group = input.next().group();
+    const Group& group = *TRY(parenthesized_group(input));
     Cursor inner = Cursor::over_group(group);
     VsnTuple tuple;
     // Usually one value per tree, as in `(1 1 1)`.
