@@ -475,7 +475,7 @@ fn decode(records: &[Record], text: &str, spans: &[Span]) -> TokenStream {
     let span_of = |handle: u32| match spans.get(handle as usize) {
         Some(span) => *span,
         None => panic!(
-            "velk_scene_macros: the macro's output names span {handle} of {}",
+            "velk_scene_macros: the macro's output names span {handle}, but its input has {} spans",
             spans.len()
         ),
     };
