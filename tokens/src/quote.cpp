@@ -66,6 +66,8 @@ struct Compiled {
     std::size_t arg_count = 0;
     std::size_t top_level_size = 0;  // trees written at the top level, holes not counted
     std::size_t depth = 0;           // deepest group nesting
+    // Only leaves, holes and wrapped holes: filled by the short loop.
+    bool flat = false;
 };
 
 namespace {
@@ -100,7 +102,8 @@ std::unique_ptr<Compiled> compile(std::string_view text) {
 
     auto add_leaf = [&](TokenTree tree) {
         auto index = static_cast<std::uint32_t>(c->leaves.size());
-        const bool plain = tree.is_plain();
+        // An empty group owns no memory either: its bytes are a copy.
+        const bool plain = tree.is_plain() || tree.is_group();
         c->leaves.push_back(std::move(tree));
         if (c->steps.empty() || c->steps.back().kind != Step::Kind::Leaves ||
             c->steps.back().b != index) {
@@ -247,7 +250,7 @@ std::unique_ptr<Compiled> compile(std::string_view text) {
             }
         }
         count_tree();
-        if (tree.is_group()) {
+        if (tree.is_group() && !tree.group().stream.empty()) {
             const Group& g = tree.group();
             c->steps.push_back({Step::Kind::Open, g.delimiter});
             stack.push_back(
@@ -280,6 +283,11 @@ std::unique_ptr<Compiled> compile(std::string_view text) {
         c->sized.insert(c->sized.end(), it->second.begin(), it->second.end());
     }
     c->top_sized_end = static_cast<std::uint32_t>(c->sized.size());
+
+    c->flat = std::all_of(c->steps.begin(), c->steps.end(), [](const Step& step) {
+        return step.kind == Step::Kind::Leaves || step.kind == Step::Kind::Hole ||
+               step.kind == Step::Kind::Wrap;
+    });
 
     // The last use of each argument may move it.
     std::vector<bool> seen(c->arg_count, false);
@@ -385,6 +393,57 @@ struct QuoteFiller {
         fatal("quote: " + what + " in `" + c.text + "`");
     }
 
+    static void respan(TokenStream& target, std::size_t from, Span span) {
+        for (std::size_t k = from; k < target.size(); ++k) {
+            target[k].set_span(span);
+        }
+    }
+
+    // A group whose only content is an argument.
+    template <bool Spanned>
+    static void wrap(TokenStream& to, const Step& step, const QuoteArg& a, std::size_t index,
+                     bool move, Span span) {
+        const Span group_span = Spanned ? span : Span::call_site();
+        if (a.kind_ == QuoteArg::Kind::OwnedStream && move) {
+            to.push(
+                Group(step.delimiter, std::move(*static_cast<TokenStream*>(a.value_)), group_span));
+        } else {
+            TokenStream inner;
+            put(a, inner, index, move);
+            to.push(Group(step.delimiter, std::move(inner), group_span));
+        }
+    }
+
+    // A template of leaves and holes only, at the top level.
+    template <bool Spanned>
+    static void fill_flat(const Compiled& c, TokenStream& out, const QuoteArg* arg, Span span) {
+        for (const Step& step : c.steps) {
+            if (step.kind == Step::Kind::Leaves) {
+                const std::size_t from = out.size();
+                if (step.flag) {
+                    out.trees().append_bitwise(c.leaves.data() + step.a, step.b - step.a);
+                } else {
+                    for (std::uint32_t i = step.a; i < step.b; ++i) {
+                        out.push(c.leaves[i]);
+                    }
+                }
+                if constexpr (Spanned) {
+                    respan(out, from, span);
+                }
+                continue;
+            }
+            const QuoteArg& a = arg[step.a];
+            if (a.is_sequence()) {
+                fault(c, "a sequence fills a hole outside a repetition");
+            }
+            if (step.kind == Step::Kind::Hole) {
+                put(a, out, 0, step.flag);
+            } else {
+                wrap<Spanned>(out, step, a, 0, step.flag, span);
+            }
+        }
+    }
+
     template <bool Spanned>
     static void fill(const Compiled& c, TokenStream& out, std::span<const QuoteArg> args,
                      Span span) {
@@ -403,21 +462,35 @@ struct QuoteFiller {
             out.trees().reserve_more(room);
         }
 
-        // The groups being filled, innermost last; on the stack for the usual
-        // shallow template.
+        if (c.flat) {
+            fill_flat<Spanned>(c, out, arg, span);
+            return;
+        }
+        // The groups being filled, innermost last: built in place when a
+        // group opens and destroyed when it closes (or when a writer throws),
+        // on the stack for the usual shallow template.
         struct Open {
-            Delimiter delimiter = Delimiter::None;
+            Delimiter delimiter;
             TokenStream stream;
         };
         constexpr std::size_t kInlineDepth = 8;
-        Open inline_open[kInlineDepth];
-        std::vector<Open> heap_open;
-        Open* open = inline_open;
+        alignas(Open) unsigned char inline_open[kInlineDepth * sizeof(Open)];
+        std::unique_ptr<unsigned char[]> heap_open;
+        Open* open = reinterpret_cast<Open*>(inline_open);
         if (c.depth > kInlineDepth) {
-            heap_open.resize(c.depth);
-            open = heap_open.data();
+            heap_open = std::make_unique<unsigned char[]>(c.depth * sizeof(Open));
+            open = reinterpret_cast<Open*>(heap_open.get());
         }
         std::size_t depth = 0;
+        struct Unwind {
+            Open* open;
+            std::size_t& depth;
+            ~Unwind() {
+                while (depth > 0) {
+                    std::destroy_at(&open[--depth]);
+                }
+            }
+        } unwind{open, depth};
         TokenStream* current = &out;
         const Span group_span = Spanned ? span : Span::call_site();
         auto respan_from = [&](TokenStream& target, std::size_t from) {
@@ -454,21 +527,35 @@ struct QuoteFiller {
                     for (std::uint32_t k = step.b; k < step.c; ++k) {
                         room += known_size(arg[c.sized[k]]);
                     }
-                    open[depth].delimiter = step.delimiter;
-                    open[depth].stream.reserve(room);
-                    current = &open[depth].stream;
+                    Open* group = ::new (static_cast<void*>(&open[depth])) Open{step.delimiter, {}};
                     ++depth;
+                    group->stream.reserve(room);
+                    current = &group->stream;
                     break;
                 }
                 case Step::Kind::Close: {
+                    Open& done = open[depth - 1];
+                    TokenStream& parent = depth == 1 ? out : open[depth - 2].stream;
+                    parent.push(Group(done.delimiter, std::move(done.stream), group_span));
                     --depth;
-                    Open& done = open[depth];
-                    current = depth == 0 ? &out : &open[depth - 1].stream;
-                    current->push(Group(done.delimiter, std::move(done.stream), group_span));
-                    done.stream = TokenStream();
+                    std::destroy_at(&done);
+                    current = &parent;
                     break;
                 }
-                case Step::Kind::Hole:
+                case Step::Kind::Hole: {
+                    const QuoteArg& a = arg[step.a];
+                    if (!step.in_repeat) {
+                        if (a.is_sequence()) {
+                            fault(c, "a sequence fills a hole outside a repetition");
+                        }
+                        put(a, *current, 0, step.flag);
+                    } else if (a.is_sequence()) {
+                        put(a, *current, repeat_index, step.flag);
+                    } else {
+                        put(a, *current, 0, false);  // written again for the next element
+                    }
+                    break;
+                }
                 case Step::Kind::Wrap: {
                     const QuoteArg& a = arg[step.a];
                     std::size_t index = 0;
@@ -479,21 +566,9 @@ struct QuoteFiller {
                         }
                         index = repeat_index;
                     } else if (step.in_repeat) {
-                        move = false;  // written again for the next element
+                        move = false;
                     }
-                    if (step.kind == Step::Kind::Hole) {
-                        put(a, *current, index, move);
-                        break;
-                    }
-                    if (a.kind_ == QuoteArg::Kind::OwnedStream && move) {
-                        current->push(Group(step.delimiter,
-                                            std::move(*static_cast<TokenStream*>(a.value_)),
-                                            group_span));
-                    } else {
-                        TokenStream inner;
-                        put(a, inner, index, move);
-                        current->push(Group(step.delimiter, std::move(inner), group_span));
-                    }
+                    wrap<Spanned>(*current, step, a, index, move, span);
                     break;
                 }
                 case Step::Kind::RepeatBegin: {

@@ -10,6 +10,9 @@ namespace vsn {
 
 using namespace detail;
 
+// A chain of member accesses, which every assignment of a patch starts
+// with: written straight into place rather than through a template of its
+// own, since it is the innermost loop of every patch.
 void MemberPath::to_tokens(TokenStream& out) const {
     // The links point from the last member back to the first.
     const MemberPath* inline_links[64];
@@ -27,15 +30,16 @@ void MemberPath::to_tokens(TokenStream& out) const {
     for (const MemberPath* link = this; link != nullptr; link = link->parent) {
         links[--at] = link;
     }
-    quote_into<"#(#members).*">(
-        out, each(depth, [&](TokenStream& o, std::size_t i) {
-            const MemberPath& link = *links[i];
-            if (link.name) {
-                o.push(*link.name);
-            } else {
-                o.push(Literal(std::to_string(link.index), link.index_span));
-            }
-        }));
+    for (std::size_t i = 0; i < depth; ++i) {
+        if (i > 0) {
+            out.push(tokens::Punct{'.', tokens::Spacing::Alone, Span::call_site()});
+        }
+        if (links[i]->name) {
+            out.push(*links[i]->name);
+        } else {
+            out.push(Literal(std::to_string(links[i]->index), links[i]->index_span));
+        }
+    }
 }
 
 std::size_t patch_tokens(const VsnType& type, VsnCodegenCtx& ctx, const MemberPath& member_path,
