@@ -28,6 +28,7 @@ struct Step {
         Close,        // the innermost group ends
         Hole,         // an argument
         Wrap,         // a group whose only content is an argument
+        LeafGroup,    // a group whose only content is a run of plain leaves
         RepeatBegin,  // the body of a repetition follows
         RepeatEnd,    // back to the body's start while elements are left
     };
@@ -37,11 +38,11 @@ struct Step {
     // of the argument, which may be moved from.
     bool flag = false;
     bool in_repeat = false;  // Hole, Wrap: inside a repetition's body
-    // Leaves: the first leaf. Open: the trees the template writes inside.
+    // Leaves, LeafGroup: the first leaf. Open: the trees the template writes inside.
     // Hole, Wrap: the argument. RepeatBegin: its RepeatEnd step. RepeatEnd:
     // its RepeatBegin step.
     std::uint32_t a = 0;
-    // Leaves: one past the last leaf. Open: its first sized hole.
+    // Leaves, LeafGroup: one past the last leaf. Open: its first sized hole.
     // RepeatBegin: one past the separator's leaf, or 0 without separator.
     std::uint32_t b = 0;
     // Open: one past its last sized hole. RepeatBegin: its first argument in
@@ -180,6 +181,17 @@ std::unique_ptr<Compiled> compile(std::string_view text) {
                 c->steps.push_back(wrap);
                 continue;
             }
+            // A group of plain leaves only is copied whole in one step.
+            if (n >= 2 && c->steps[n - 2].kind == Step::Kind::Open && n - 2 == done.open_step &&
+                c->steps[n - 1].kind == Step::Kind::Leaves && c->steps[n - 1].flag &&
+                sized.find(done.open_step) == sized.end()) {
+                Step group = c->steps[n - 1];
+                group.kind = Step::Kind::LeafGroup;
+                group.delimiter = c->steps[n - 2].delimiter;
+                c->steps.resize(n - 2);
+                c->steps.push_back(group);
+                continue;
+            }
             c->steps.push_back({Step::Kind::Close});
             continue;
         }
@@ -286,7 +298,7 @@ std::unique_ptr<Compiled> compile(std::string_view text) {
 
     c->flat = std::all_of(c->steps.begin(), c->steps.end(), [](const Step& step) {
         return step.kind == Step::Kind::Leaves || step.kind == Step::Kind::Hole ||
-               step.kind == Step::Kind::Wrap;
+               step.kind == Step::Kind::Wrap || step.kind == Step::Kind::LeafGroup;
     });
 
     // The last use of each argument may move it.
@@ -414,6 +426,18 @@ struct QuoteFiller {
         }
     }
 
+    template <bool Spanned>
+    static void leaf_group(TokenStream& to, const Compiled& c, const Step& step, Span span) {
+        TokenStream inner;
+        inner.trees().append_bitwise(c.leaves.data() + step.a, step.b - step.a);
+        if constexpr (Spanned) {
+            respan(inner, 0, span);
+            to.push(Group(step.delimiter, std::move(inner), span));
+        } else {
+            to.push(Group(step.delimiter, std::move(inner)));
+        }
+    }
+
     // A template of leaves and holes only, at the top level.
     template <bool Spanned>
     static void fill_flat(const Compiled& c, TokenStream& out, const QuoteArg* arg, Span span) {
@@ -430,6 +454,10 @@ struct QuoteFiller {
                 if constexpr (Spanned) {
                     respan(out, from, span);
                 }
+                continue;
+            }
+            if (step.kind == Step::Kind::LeafGroup) {
+                leaf_group<Spanned>(out, c, step, span);
                 continue;
             }
             const QuoteArg& a = arg[step.a];
@@ -452,15 +480,17 @@ struct QuoteFiller {
                          std::to_string(args.size()) + " arguments are given");
         }
         const QuoteArg* arg = args.data();
-        {
-            std::size_t room = c.top_level_size;
+        // Room for what the template writes at the top level; a fresh
+        // stream gets room for the holes' known sizes too. (Growth is
+        // geometric: filling into one stream again and again does not
+        // reallocate it every time.)
+        std::size_t room = c.top_level_size;
+        if (out.empty()) {
             for (std::uint32_t k = c.top_sized_begin; k < c.top_sized_end; ++k) {
                 room += known_size(arg[c.sized[k]]);
             }
-            // Growth is geometric: filling into one stream again and again
-            // does not reallocate it every time.
-            out.trees().reserve_more(room);
         }
+        out.trees().reserve_more(room);
 
         if (c.flat) {
             fill_flat<Spanned>(c, out, arg, span);
@@ -571,6 +601,9 @@ struct QuoteFiller {
                     wrap<Spanned>(*current, step, a, index, move, span);
                     break;
                 }
+                case Step::Kind::LeafGroup:
+                    leaf_group<Spanned>(*current, c, step, span);
+                    break;
                 case Step::Kind::RepeatBegin: {
                     std::size_t count = QuoteArg::kSingle;
                     for (std::uint32_t k = step.c; k < step.d; ++k) {

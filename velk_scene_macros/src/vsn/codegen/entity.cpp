@@ -90,11 +90,9 @@ void into_tokens(VsnEntry&& entry, VsnCodegenCtx& ctx, TokenStream& out) {
             },
             [&](VsnEntry::Expression& e) { insert_template(out, std::move(e.tokens)); },
             [&](VsnEntry::FnCall& e) {
-                insert_template(out, [&](TokenStream& o) {
-                    quote_into<"#path #args">(o, e.call.path, [&](TokenStream& a) {
-                        into_tokens(std::move(e.call.args), ctx, a);
-                    });
-                });
+                quote_into<"_scene.insert_template(#path #args);">(
+                    out, e.call.path,
+                    [&](TokenStream& o) { into_tokens(std::move(e.call.args), ctx, o); });
             },
             [&](VsnEntry::IncludeScene& e) { into_tokens(std::move(e.scene), ctx, out); },
             [&](VsnEntry::IncludeCachedScene& e) { into_tokens(std::move(e.scene), ctx, out); },

@@ -29,14 +29,21 @@ std::optional<TokenStream> call_counter(const VsnCodegenCtx& ctx) {
     )">(ctx.scene());
 }
 
-// What goes before the body, in this order; the context's lists are
-// emptied.
-TokenStream preamble(VsnCodegenCtx& ctx) {
-    TokenStream out = quote<"#(#warnings)* #counter #(#hoisted)* #(#errors)*">(
-        std::move(ctx.warnings), call_counter(ctx), std::move(ctx.hoisted.lets), ctx.errors);
+// What goes before the body, in this order, written into the block that
+// ends with the body; the context's lists are emptied.
+void preamble(VsnCodegenCtx& ctx, TokenStream& out) {
+    std::size_t size = 0;
+    for (const TokenStream& warning : ctx.warnings) {
+        size += warning.size();
+    }
+    for (const TokenStream& let : ctx.hoisted.lets) {
+        size += let.size();
+    }
+    out.reserve(out.size() + size + 16);
+    quote_into<"#(#warnings)* #counter #(#hoisted)* #(#errors)*">(
+        out, std::move(ctx.warnings), call_counter(ctx), std::move(ctx.hoisted.lets), ctx.errors);
     ctx.warnings.clear();
     ctx.hoisted.lets.clear();
-    return out;
 }
 
 }  // namespace
@@ -48,8 +55,8 @@ TokenStream into_tokens(VsnRoot&& root, VsnCodegenCtx& ctx) {
     if (!has_preamble(ctx)) {
         return quote<"#scene::SceneScope(#body)">(ctx.scene(), std::move(body));
     }
-    return quote<"#scene::SceneScope({ #preamble #body })">(ctx.scene(), preamble(ctx),
-                                                            std::move(body));
+    return quote<"#scene::SceneScope({ #preamble #body })">(
+        ctx.scene(), [&](TokenStream& o) { preamble(ctx, o); }, std::move(body));
 }
 
 // The block stands outside the scope call here, inside it for `vsn!`.
@@ -60,8 +67,8 @@ TokenStream into_tokens(VsnListRoot&& root, VsnCodegenCtx& ctx) {
     if (!has_preamble(ctx)) {
         return quote<"#scene::SceneListScope(#body)">(ctx.scene(), std::move(body));
     }
-    return quote<"{ #preamble #scene::SceneListScope(#body) }">(preamble(ctx), ctx.scene(),
-                                                                std::move(body));
+    return quote<"{ #preamble #scene::SceneListScope(#body) }">(
+        [&](TokenStream& o) { preamble(ctx, o); }, ctx.scene(), std::move(body));
 }
 
 }  // namespace vsn
