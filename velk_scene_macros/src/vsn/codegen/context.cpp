@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tokens/escape.hpp"
+#include "tokens/unicode.hpp"
 #include "vsn/codegen.hpp"
 #include "vsn/codegen/support.hpp"
 
@@ -57,44 +58,6 @@ std::pair<std::string, std::size_t> VsnCodegenCtx::fixed_entity_ref(const Ident&
     return {std::move(text), index};
 }
 
-namespace {
-
-// Decodes one UTF-8 code point at `pos`; a malformed byte reads as itself so
-// that the scan always advances.
-char32_t decode_utf8(std::string_view text, std::size_t& pos) {
-    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    unsigned char b0 = byte(pos);
-    std::size_t len = b0 < 0x80           ? 1
-                      : (b0 >> 5) == 0x6  ? 2
-                      : (b0 >> 4) == 0xE  ? 3
-                      : (b0 >> 3) == 0x1E ? 4
-                                          : 0;
-    if (len == 0 || pos + len > text.size()) {
-        ++pos;
-        return b0;
-    }
-    char32_t cp = len == 1 ? b0 : len == 2 ? (b0 & 0x1F) : len == 3 ? (b0 & 0x0F) : (b0 & 0x07);
-    for (std::size_t i = 1; i < len; ++i) {
-        unsigned char b = byte(pos + i);
-        if ((b >> 6) != 0x2) {
-            ++pos;
-            return b0;
-        }
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    pos += len;
-    return cp;
-}
-
-// Unicode White_Space.
-bool is_white_space(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-           c == 0x205F || c == 0x3000;
-}
-
-}  // namespace
-
 void VsnCodegenCtx::validate_macro_uses_braces() {
     if (!source_text) {
         return;
@@ -113,9 +76,11 @@ void VsnCodegenCtx::validate_macro_uses_braces() {
     std::string_view rest = text.substr(macro.size());
     std::size_t pos = 0;
     while (pos < rest.size()) {
-        std::size_t at = pos;
-        char32_t c = decode_utf8(rest, pos);
-        if (is_white_space(c)) {
+        const std::size_t at = pos;
+        std::size_t len = 0;
+        const char32_t c = tokens::decode_utf8(rest, pos, len);
+        pos += len;
+        if (tokens::is_white_space(c)) {
             continue;
         }
         if (c == U'(' || c == U'[') {
