@@ -9,7 +9,7 @@ using namespace detail;
 
 namespace {
 
-// `_scene.insert_template(VALUE);`, the value written by `value`.
+// A value inserted whole into the entity's scene.
 template <class Value>
 void insert_template(TokenStream& out, Value&& value) {
     quote_into<"_scene.insert_template(#value);">(out, std::forward<Value>(value));

@@ -24,7 +24,7 @@ class LiteralWriter {
     explicit LiteralWriter(VsnCodegenCtx* ctx) : ctx_(ctx) {}
 
   private:
-    // The fields of a braced list, each written as `name: value,`; a
+    // The fields of a braced list, each an initialiser of its own; a
     // duplicate is reported and left out.
     auto named_items(const VsnFields::Named& named, std::string_view what) {
         return each(named.fields.size(), [this, &named, what, seen = FieldNames()](
@@ -43,7 +43,7 @@ class LiteralWriter {
         });
     }
 
-    // The fields of a parenthesised list, each written as `value,`.
+    // The fields of a parenthesised list, in order.
     auto unnamed_items(const VsnFields::Tuple& tuple) {
         return each(tuple.fields, [this](TokenStream& out, const VsnUnnamedField& field) {
             unnamed_item(field, out);

@@ -23,8 +23,7 @@ void range_side(TokenStream& out, const VsnValue& side, WriteSide write) {
     }
 }
 
-// `START..END` or `START..=END`, the start written (and its values hoisted)
-// before the end.
+// A range, the start written (and its values hoisted) before the end.
 template <class WriteSide>
 void range(TokenStream& out, const VsnValue::Range& range, WriteSide write) {
     auto start = [&](TokenStream& o) {
