@@ -315,6 +315,54 @@ std::unique_ptr<Compiled> compile(std::string_view text) {
 
 }  // namespace
 
+namespace {
+
+bool all_plain(const TokenStream::Trees& trees) {
+    for (const TokenTree& tree : trees) {
+        if (!tree.is_plain()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+// A copy of a borrowed stream. The usual one is a few leaves (a crate
+// path) or a group of leaves (the location tuple): their bytes are
+// copied; anything deeper goes through the general copy.
+void append_copy(TokenStream& to, const TokenStream& from) {
+    const TokenTree* trees = from.trees().data();
+    const std::size_t n = from.size();
+    if (n == 0) {
+        return;
+    }
+    to.trees().reserve_more(n);
+    std::size_t i = 0;
+    while (i < n) {
+        std::size_t run = i;
+        while (run < n && trees[run].is_plain()) {
+            ++run;
+        }
+        if (run > i) {
+            to.trees().append_bitwise(trees + i, run - i);
+            i = run;
+            continue;
+        }
+        const TokenTree& tree = trees[i++];
+        if (tree.is_group() && all_plain(tree.group().stream.trees())) {
+            const Group& g = tree.group();
+            TokenStream inner;
+            if (!g.stream.empty()) {
+                inner.trees().append_bitwise(g.stream.trees().data(), g.stream.size());
+            }
+            to.push(Group(g.delimiter, std::move(inner), g.open, g.close, g.whole));
+        } else {
+            to.push(tree);
+        }
+    }
+}
+
 }  // namespace quote_detail
 
 using quote_detail::Compiled;
@@ -335,48 +383,8 @@ struct QuoteFiller {
         return 0;
     }
 
-    static bool all_plain(const TokenStream::Trees& trees) {
-        for (const TokenTree& tree : trees) {
-            if (!tree.is_plain()) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-    // A copy of a borrowed stream. The usual one is a few leaves (a crate
-    // path) or a group of leaves (the location tuple): their bytes are
-    // copied; anything deeper goes through the general copy.
     static void copy_stream(TokenStream& to, const TokenStream& from) {
-        const TokenTree* trees = from.trees().data();
-        const std::size_t n = from.size();
-        if (n == 0) {
-            return;
-        }
-        to.trees().reserve_more(n);
-        std::size_t i = 0;
-        while (i < n) {
-            std::size_t run = i;
-            while (run < n && trees[run].is_plain()) {
-                ++run;
-            }
-            if (run > i) {
-                to.trees().append_bitwise(trees + i, run - i);
-                i = run;
-                continue;
-            }
-            const TokenTree& tree = trees[i++];
-            if (tree.is_group() && all_plain(tree.group().stream.trees())) {
-                const Group& g = tree.group();
-                TokenStream inner;
-                if (!g.stream.empty()) {
-                    inner.trees().append_bitwise(g.stream.trees().data(), g.stream.size());
-                }
-                to.push(Group(g.delimiter, std::move(inner), g.open, g.close, g.whole));
-            } else {
-                to.push(tree);
-            }
-        }
+        quote_detail::append_copy(to, from);
     }
 
     // Writes `arg` (element `index` of a sequence) into `to`; moves it when

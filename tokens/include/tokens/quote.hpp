@@ -102,6 +102,10 @@ auto each(Range& range, F fn) {
 
 namespace quote_detail {
 
+// Appends a copy of `from`: its leaves and groups of leaves as their bytes,
+// anything deeper through the general copy.
+void append_copy(TokenStream& to, const TokenStream& from);
+
 template <class T>
 inline constexpr bool kIsTree =
     std::is_same_v<T, Ident> || std::is_same_v<T, Literal> || std::is_same_v<T, Punct> ||
@@ -118,7 +122,7 @@ void write_one(TokenStream& out, T& value, bool move) {
                 return;
             }
         }
-        out.append(value);
+        append_copy(out, value);
     } else if constexpr (kIsTree<V>) {
         if constexpr (!std::is_const_v<T>) {
             if (move) {
