@@ -57,6 +57,20 @@ TEST(QuotePositional, HolesTakeTheArgumentsInOrderOfFirstUse) {
     EXPECT_EQ(spaced(quote<"fn f() {}">()), "fn f () {}");
 }
 
+// A template compiled from a text made at run time, kept by its user.
+TEST(QuotePositional, TemplateObjectFromRuntimeText) {
+    const std::string text = std::string("fn ") + "#name() -> #ty {}";
+    const Template t(text);
+    EXPECT_EQ(std::vector<std::string>(t.hole_names().begin(), t.hole_names().end()),
+              (std::vector<std::string>{"name", "ty"}));
+    TokenStream out;
+    t.into(out, id("f"), id("u8"));
+    t.spanned_into(out, Span::lexed(2, 2), id("g"), id("u16"));
+    EXPECT_EQ(spaced(out), "fn f () -> u8 {} fn g () -> u16 {}");
+    EXPECT_EQ(out[0].span().debug_string(), "call_site");
+    EXPECT_EQ(out[7].span().debug_string(), "2:2");
+}
+
 TEST(QuotePositional, EveryKindOfValue) {
     struct Path {
         void to_tokens(TokenStream& out) const {
