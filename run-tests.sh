@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs every test: installs missing packages, builds the C++ core with its
+# Runs every test: installs missing packages, checks the formatting of the
+# C++ and Rust code (.ci/check-format.sh), builds the C++ core with its
 # tests and benchmarks, runs the end-to-end tests through cargo (real rustc
 # runs), the manifest cache's thread test under ThreadSanitizer, replays the
 # fuzz corpora when clang-19 is there, and ends with ctest over the plain
@@ -20,6 +21,12 @@ fi
 step() { printf '\n=== %s\n' "$*"; }
 
 bash .ci/packages.sh
+
+# VELK_CHECK_FORMAT=0 skips the formatting check.
+if [[ "${VELK_CHECK_FORMAT:-1}" != 0 ]]; then
+    step "Formatting: clang-format-19 and cargo fmt"
+    bash .ci/check-format.sh
+fi
 
 step "C++: build (tests and benchmarks)"
 cmake -S . -B build-tests -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELK_BUILD_BENCH=ON >/dev/null

@@ -12,6 +12,7 @@ PACKAGES=(
     librust-trybuild-dev    # the end-to-end UI tests (crates in /usr/share/cargo/registry)
     strace                  # the manifest-read count of the end-to-end tests
     clang-19 libclang-rt-19-dev  # libFuzzer, for replaying the fuzz corpora
+    clang-format-19         # the formatting check (.ci/check-format.sh)
 )
 
 missing=()

@@ -44,4 +44,29 @@ tokens::TokenStream lex_scene_list(int entities, Entity&& entity) {
     return std::move(*lexed);
 }
 
+// One entity; the kinds rotate so that every size holds the same mix: names
+// and references, patched components with literals, expressions,
+// identifiers, tuples and ranges, enum variants, constructors, calls,
+// included scene functions and scene components with props, assets and
+// related lists.
+inline std::string mixed_entity(int i) {
+    const std::string n = std::to_string(i);
+    const std::string prev = std::to_string(i > 0 ? i - 1 : 0);
+    switch (i % 4) {
+        case 0:
+            return "#E" + n + " Transform { x: 1.0, y: " + n +
+                   ", scale: (1 1 1) } Health { max: 100, range: 0..=max_health } Mode::Pair(1, " +
+                   n + ")";
+        case 1:
+            return "#E" + n + " Link(#E" + prev + ") Timer::from_seconds(2.5).repeating() on(#E" +
+                   n + ", [#E" + prev + "], |e| e.go())";
+        case 2:
+            return "@scene_fn(" + n + ") @Label { @size: " + n +
+                   ", text: \"label\", color: { rgb(1, 2, 3) } } ~Visibility::Hidden";
+        default:
+            return ":\"level.vsn\" Name { value: name } Children [ A -- B { b: #E" + prev +
+                   " } ] MAX_SIZE";
+    }
+}
+
 }  // namespace bench

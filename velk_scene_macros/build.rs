@@ -75,18 +75,40 @@ fn main() {
         .arg(&build_dir)
         .arg("--target")
         .arg("velk_scene_core")
+        .arg(CONTRACT_PRINTER)
         .arg("-j")
         .arg(&jobs);
     run(&mut build, "build the C++ core");
+    write_contract(&build_dir, &out_dir);
 
     // A library without sources yet is an interface target with no archive.
     for name in LIBRARIES {
-        if let Some(dir) = find_archive(&build_dir, &format!("lib{name}.a")) {
+        if let Some(dir) = find_file(&build_dir, &format!("lib{name}.a")) {
             println!("cargo:rustc-link-search=native={}", dir.display());
             println!("cargo:rustc-link-lib=static={name}");
         }
     }
     println!("cargo:rustc-link-lib=dylib=stdc++");
+}
+
+/// The C++ program that prints the bridge's contract for lib.rs.
+const CONTRACT_PRINTER: &str = "velk_bridge_contract";
+
+/// Runs the contract printer and keeps its output as `bridge_contract.rs`.
+fn write_contract(build_dir: &Path, out_dir: &Path) {
+    let Some(dir) = find_file(build_dir, CONTRACT_PRINTER) else {
+        panic!("the C++ build made no {CONTRACT_PRINTER} program");
+    };
+    let program = dir.join(CONTRACT_PRINTER);
+    let output = Command::new(&program)
+        .output()
+        .unwrap_or_else(|error| panic!("could not run {}: {error}", program.display()));
+    if !output.status.success() {
+        panic!("{} exited with {}", program.display(), output.status);
+    }
+    let target = out_dir.join("bridge_contract.rs");
+    std::fs::write(&target, &output.stdout)
+        .unwrap_or_else(|error| panic!("could not write {}: {error}", target.display()));
 }
 
 fn run(command: &mut Command, what: &str) {
@@ -98,8 +120,8 @@ fn run(command: &mut Command, what: &str) {
     }
 }
 
-/// The folder below `dir` that holds the archive `file`, if any.
-fn find_archive(dir: &Path, file: &str) -> Option<PathBuf> {
+/// The folder below `dir` that holds `file`, if any.
+fn find_file(dir: &Path, file: &str) -> Option<PathBuf> {
     let mut pending = vec![dir.to_path_buf()];
     while let Some(current) = pending.pop() {
         let entries = match std::fs::read_dir(&current) {
@@ -108,7 +130,9 @@ fn find_archive(dir: &Path, file: &str) -> Option<PathBuf> {
         };
         for entry in entries.flatten() {
             let path = entry.path();
-            let Ok(kind) = entry.file_type() else { continue };
+            let Ok(kind) = entry.file_type() else {
+                continue;
+            };
             if kind.is_dir() {
                 if path.file_name().is_some_and(|n| n == "CMakeFiles") {
                     continue;

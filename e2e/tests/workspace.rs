@@ -39,14 +39,31 @@ fn manifest(name: &str, deps: &str, dev_deps: &str) -> String {
     )
 }
 
-/// Calls that compile whichever path the manifest gives the libraries, as
-/// long as the expansion uses the path that the manifest allows.
-fn calls() -> String {
-    let mut source = String::from("use velk_scene_macros::{vsn, vsn_list};\n\n");
+/// Calls of all three macros that compile only when their expansion names
+/// the libraries by the path that the manifest of `kind` allows. The code
+/// written by hand names the ECS library the same way.
+fn calls(kind: &str) -> String {
+    let ecs = if kind == "umbrella" { "::velk::ecs" } else { "::velk_ecs" };
+    let mut source = format!(
+        "#![allow(dead_code)]\n\
+         use velk_scene_macros::{{vsn, vsn_list, SceneComponent}};\n\
+         use {ecs} as ecs;\n\n"
+    );
     for i in 0..CALLS {
         source.push_str(&format!(
             "pub fn scene_{i}() -> impl Sized {{ vsn! {{}} }}\n\
-             pub fn list_{i}() -> impl Sized {{ vsn_list! {{}} }}\n"
+             pub fn list_{i}() -> impl Sized {{ vsn_list! {{}} }}\n\
+             #[derive(SceneComponent, Clone, Default)]\n\
+             #[scene(\"scenes/s{i}.vsn\")]\n\
+             #[require(Marker{i})]\n\
+             pub struct Derived{i}(u32);\n\
+             #[derive(Clone, Default)] pub struct Marker{i};\n\
+             impl ecs::component::Component for Marker{i} {{ type Mutability = ecs::component::Mutable; }}\n\
+             impl ecs::template::FromTemplate for Derived{i} {{ type Template = Derived{i}; }}\n\
+             impl ecs::template::Template for Derived{i} {{\n\
+                 type Output = Derived{i};\n\
+                 fn build(&self, _: &ecs::template::TemplateContext) -> Self {{ self.clone() }}\n\
+             }}\n"
         ));
     }
     source
@@ -78,27 +95,29 @@ fn every_crate_expands_against_its_own_manifest() {
     );
     for name in ["umbrella_a", "umbrella_b"] {
         write(&root.join(name).join("Cargo.toml"), &manifest(name, &dependencies("umbrella"), ""));
-        write(&root.join(name).join("src/lib.rs"), &calls());
+        write(&root.join(name).join("src/lib.rs"), &calls("umbrella"));
     }
     write(&root.join("direct/Cargo.toml"), &manifest("direct", &dependencies("direct"), ""));
-    write(&root.join("direct/src/lib.rs"), &calls());
+    write(&root.join("direct/src/lib.rs"), &calls("direct"));
     // The calls of a crate that lists the umbrella only for its tests.
     write(
         &root.join("dev_only/Cargo.toml"),
         &manifest("dev_only", "", &dependencies("umbrella")),
     );
     write(&root.join("dev_only/src/lib.rs"), "");
-    write(&root.join("dev_only/tests/scenes.rs"), &calls());
+    write(&root.join("dev_only/tests/scenes.rs"), &calls("umbrella"));
 
     let jobs = std::thread::available_parallelism().map_or(4, |n| n.get()).to_string();
     cargo(&root, &["build", "--quiet", "--workspace", "--all-targets", "-j", &jobs]);
 
-    // The crates swap what they list: each rebuild must read the changed
+    // Two crates swap what they list: each rebuild must read the changed
     // manifest, or its calls name a library it no longer has.
     write(&root.join("direct/Cargo.toml"), &manifest("direct", &dependencies("umbrella"), ""));
+    write(&root.join("direct/src/lib.rs"), &calls("umbrella"));
     write(
         &root.join("umbrella_b/Cargo.toml"),
         &manifest("umbrella_b", &dependencies("direct"), ""),
     );
+    write(&root.join("umbrella_b/src/lib.rs"), &calls("direct"));
     cargo(&root, &["build", "--quiet", "--workspace", "--all-targets", "-j", &jobs]);
 }

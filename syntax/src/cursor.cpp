@@ -115,6 +115,32 @@ const TokenTree* Cursor::try_next() {
     return &next();
 }
 
+TokenStream Cursor::take_rest() {
+    // Most sequences hold no invisible group: their trees are copied as they
+    // stand, with no walk through the frames.
+    if (depth_ == 1) {
+        Frame& top = frames_[0];
+        const TokenStream::Trees& trees = *top.trees;
+        std::size_t i = top.index;
+        while (i < top.size && !trees[i].is_group(Delimiter::None)) {
+            ++i;
+        }
+        if (i == top.size) {
+            TokenStream out;
+            out.reserve(top.size - top.index);
+            for (i = top.index; i < top.size; ++i) {
+                out.push(trees[i]);
+            }
+            top.index = top.size;
+            return out;
+        }
+    }
+    const Cursor begin = *this;
+    while (try_next()) {
+    }
+    return tokens_between(begin, *this);
+}
+
 Span Cursor::span() const {
     const TokenTree* t = peek_tree();
     return t == nullptr ? end_span_ : t->start_span();
@@ -145,13 +171,8 @@ Result<std::vector<Span>> Cursor::parse_punct(std::string_view p) {
     return spans;
 }
 
-Result<Span> Cursor::parse_one_punct(char c) {
-    const TokenTree* t = peek_tree();
-    if (t == nullptr || !t->is_punct(c)) {
-        return std::unexpected(Error(span(), "expected `" + std::string(1, c) + "`"));
-    }
-    next();
-    return t->punct().span;
+Error Cursor::punct_error(char c) const {
+    return Error(span(), "expected `" + std::string(1, c) + "`");
 }
 
 Result<Span> Cursor::expect_punct(char c) {

@@ -26,11 +26,10 @@ std::pair<Span, Span> take_colon2(Cursor& input) {
 // `Item = T`, `Item<'a> = T`, `N = 3` or `Item: Bound` inside angle
 // brackets: an identifier, optional arguments, then `=` or `:` alone.
 bool peek_assoc(const Cursor& input, bool& is_constraint) {
-    Cursor ahead = input.fork();
-    const TokenTree* t = ahead.peek_tree();
-    if (t == nullptr || !t->is_ident() || (!t->ident().raw && is_keyword(t->ident().text))) {
+    if (!peek_non_keyword_ident(input)) {
         return false;
     }
+    Cursor ahead = input.fork();
     ahead.next();
     if (ahead.peek_punct('<') && !ahead.peek_puncts("<=")) {
         // Skip to the matching `>` by counting, not by parsing: parsing here

@@ -107,6 +107,43 @@ TEST(Cursor, InvisibleGroupsAreLookedThrough) {
     EXPECT_FALSE(after_b.before_or_at(after_a));
 }
 
+// The rest of a sequence is what tokens_between would give from there to
+// the end, whether or not invisible groups (an empty one among them) lie ahead.
+TEST(Cursor, TakeRestMatchesTokensBetween) {
+    TokenStream plain = lex("a (b c) , d");
+    TokenStream invisible = invisible_then_c();
+    TokenStream invisible_later = lex("x y");
+    invisible_later.push(Group(Delimiter::None, invisible_then_c(), Span::lexed(1, 9)));
+    struct Case {
+        const TokenStream* stream;
+        int skip;  // trees read before the rest is taken
+        const char* expected;
+    };
+    for (const Case& c : std::vector<Case>{{&plain, 0, "a ( b c ) , d"},
+                                           {&plain, 2, ", d"},
+                                           {&plain, 4, ""},
+                                           {&invisible, 0, "a b c"},
+                                           {&invisible, 1, "b c"},
+                                           {&invisible_later, 1, "y a b c"}}) {
+        Cursor cursor = Cursor::over_input(*c.stream);
+        for (int i = 0; i < c.skip; ++i) {
+            cursor.next();
+        }
+        Cursor walked = cursor.fork();
+        while (walked.try_next()) {
+        }
+        const TokenStream expected = tokens_between(cursor, walked);
+        const TokenStream rest = cursor.take_rest();
+        EXPECT_EQ(to_spaced_string(rest), c.expected) << c.expected;
+        ASSERT_EQ(rest.size(), expected.size()) << c.expected;
+        for (std::size_t i = 0; i < rest.size(); ++i) {
+            EXPECT_EQ(rest[i].is_group(Delimiter::None), expected[i].is_group(Delimiter::None));
+        }
+        EXPECT_TRUE(cursor.at_end());
+        EXPECT_TRUE(cursor == walked);
+    }
+}
+
 TEST(Cursor, DeeplyNestedInvisibleGroupsDoNotOverflow) {
     TokenStream stream;
     stream.push(id("x", 1));
@@ -396,6 +433,17 @@ TEST(Ident, KeywordsAreExactlyTheLanguagesKeywords) {
          {"S", "Sel", "Selfs", "self_", "a", "abstrac", "ass", "Box", "__", "typ", "types", "typeo",
           "yiel", "unsafe_", "ifs", "whil", "z", "\x7f", "CONST"}) {
         EXPECT_FALSE(is_keyword(word)) << word;
+    }
+}
+
+// The lookahead answers yes exactly where parse_ident would succeed.
+TEST(Ident, PeekAgreesWithParse) {
+    for (const char* source : {"foo", "r#type", "r#await", "union", "self", "Self", "_", "await",
+                               "5", "'a", "#", "(x)", ""}) {
+        TokenStream stream = lex(source);
+        Cursor peeked = Cursor::over_input(stream);
+        Cursor parsed = Cursor::over_input(stream);
+        EXPECT_EQ(peek_non_keyword_ident(peeked), parse_ident(parsed).has_value()) << source;
     }
 }
 

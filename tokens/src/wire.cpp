@@ -179,7 +179,7 @@ void destroy_written_level(TokenStream::Trees& trees) {
 // destructor. Only a written level is freed, so should writing fail part of
 // the way, what is left is still a whole tree.
 template <class Stream>
-void encode_levels(Stream& stream, Buffers& out) {
+void encode_levels(Stream& stream, Buffers& out, std::uint32_t span_count) {
     constexpr bool kConsume = !std::is_const_v<Stream>;
     using Trees = std::conditional_t<kConsume, TokenStream::Trees, const TokenStream::Trees>;
     // Reserve from the token count so both buffers grow once.
@@ -193,6 +193,14 @@ void encode_levels(Stream& stream, Buffers& out) {
         offset = static_cast<std::uint32_t>(out.text.size());
         len = static_cast<std::uint32_t>(t.size());
         out.text.append(t);
+    };
+    auto handle_of = [span_count](Span span) {
+        const std::uint32_t handle = span_to_wire(span);
+        if (handle >= span_count) {
+            fatal("internal error: the macro's output holds span handle " + std::to_string(handle) +
+                  ", but the request has only " + std::to_string(span_count) + " spans");
+        }
+        return handle;
     };
     struct Level {
         Trees* trees;
@@ -217,27 +225,30 @@ void encode_levels(Stream& stream, Buffers& out) {
             continue;
         }
         auto& tree = (*level.trees)[level.next++];
-        Record r{0, 0, 0, span_to_wire(tree.span()), 0, 0};
+        Record r{0, 0, 0, 0, 0, 0};
         if (tree.is_ident()) {
             const Ident& ident = tree.ident();
+            r.span = handle_of(ident.span);
             r.kind =
                 static_cast<std::uint8_t>(ident.raw ? RecordKind::RawIdent : RecordKind::Ident);
             add_text(ident.text, r.text_offset, r.text_len);
         } else if (tree.is_punct()) {
             const Punct& p = tree.punct();
+            r.span = handle_of(p.span);
             r.kind = static_cast<std::uint8_t>(
                 p.spacing == Spacing::Joint ? RecordKind::PunctJoint : RecordKind::PunctAlone);
             r.text_offset = static_cast<unsigned char>(p.ch);
         } else if (tree.is_literal()) {
             r.kind = static_cast<std::uint8_t>(RecordKind::Literal);
+            r.span = handle_of(tree.literal().span);
             add_text(tree.literal().text, r.text_offset, r.text_len);
         } else {
             auto& g = tree.group();
             r.kind = static_cast<std::uint8_t>(RecordKind::GroupOpen);
             r.delimiter = delimiter_to_wire(g.delimiter);
-            r.span = span_to_wire(g.whole);
-            r.text_offset = span_to_wire(g.open);
-            r.text_len = span_to_wire(g.close);
+            r.span = handle_of(g.whole);
+            r.text_offset = handle_of(g.open);
+            r.text_len = handle_of(g.close);
             out.records.push_back(r);
             stack.push_back({&g.stream.trees(), 0});  // `level` is not used after this
             continue;
@@ -248,12 +259,12 @@ void encode_levels(Stream& stream, Buffers& out) {
 
 }  // namespace
 
-void encode_into(const TokenStream& stream, Buffers& out) {
-    encode_levels(stream, out);
+void encode_into(const TokenStream& stream, Buffers& out, std::uint32_t span_count) {
+    encode_levels(stream, out, span_count);
 }
 
-void encode_into(TokenStream&& stream, Buffers& out) {
-    encode_levels(stream, out);
+void encode_into(TokenStream&& stream, Buffers& out, std::uint32_t span_count) {
+    encode_levels(stream, out, span_count);
 }
 
 Buffers encode(const TokenStream& stream) {

@@ -115,6 +115,55 @@ TEST(Wire, SpanHandles) {
     }
 }
 
+// An output span that names no entry of the request's span table is a fault
+// of the C++ side: fatal, whichever token or group end carries it.
+TEST(Wire, EncodeRefusesSpansBeyondTheRequest) {
+    auto ident = [](Span span) {
+        TokenStream s;
+        s.push(Ident("a", span));
+        return s;
+    };
+    auto group = [](Span open, Span close, Span whole) {
+        TokenStream s;
+        s.push(Group(Delimiter::Brace, TokenStream(), open, close, whole));
+        return s;
+    };
+    const Span ok = Span::bridge(2);
+    const Span bad = Span::bridge(3);
+    struct Case {
+        const char* name;
+        TokenStream stream;
+        bool fatal;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"last entry", ident(ok), false});
+    cases.push_back({"call site and lexed spans", test::must_lex("a (b)"), false});
+    cases.push_back({"token", ident(bad), true});
+    cases.push_back({"whole group", group(ok, ok, bad), true});
+    cases.push_back({"opening delimiter", group(bad, ok, ok), true});
+    cases.push_back({"closing delimiter", group(ok, bad, ok), true});
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool consume : {false, true}) {
+            wire::Buffers out;
+            try {
+                if (consume) {
+                    TokenStream copy = c.stream;
+                    wire::encode_into(std::move(copy), out, 3);
+                } else {
+                    wire::encode_into(c.stream, out, 3);
+                }
+                EXPECT_FALSE(c.fatal) << "encoded";
+            } catch (const FatalError& e) {
+                EXPECT_TRUE(c.fatal) << e.what();
+                EXPECT_STREQ(e.what(),
+                             "internal error: the macro's output holds span handle 3, but the "
+                             "request has only 3 spans");
+            }
+        }
+    }
+}
+
 TEST(Wire, DeepNesting) {
     const std::size_t depth = 10000;
     TokenStream s = test::must_lex(std::string(depth, '[') + "x" + std::string(depth, ']'));

@@ -98,18 +98,23 @@ extern "C" VelkResponse velk_expand(uint32_t kind, const VelkRequest* request) n
         if (request->record_count != 0 && request->records == nullptr) {
             tokens::fatal("velk_expand: request records missing");
         }
+        if (request->span_count == 0) {
+            tokens::fatal("velk_expand: the request's span table lacks the call site");
+        }
         std::span<const tokens::wire::Record> records;
         if (request->record_count != 0) {
             records = {static_cast<const tokens::wire::Record*>(request->records),
                        request->record_count};
         }
-        tokens::TokenStream input =
-            tokens::wire::decode(records, view(request->text, request->text_len));
+        // Every span handle, in and out, must name an entry of the Rust
+        // side's table.
+        tokens::TokenStream input = tokens::wire::decode(
+            records, view(request->text, request->text_len), request->span_count);
         tokens::CallSiteInfo call_site = call_site_of(*request);
 
         auto owner = std::make_unique<ResponseOwner>();
         tokens::TokenStream output = run_macro(kind, input, call_site);
-        tokens::wire::encode_into(std::move(output), owner->output);
+        tokens::wire::encode_into(std::move(output), owner->output, request->span_count);
         return ok_response(std::move(owner));
     } catch (const std::exception& error) {
         // tokens::FatalError among them: its text is the user's message.

@@ -333,27 +333,29 @@ pub fn derive_scene_component(input: TokenStream) -> TokenStream {
     expand(MacroKind::DeriveSceneComponent, input)
 }
 
+/// The bridge's contract, printed by velk_scene_macros/src/bridge_contract.cpp
+/// from entry.h and tokens/wire.hpp (build.rs builds and runs it): the macro
+/// kinds, statuses and wire constants, and a compile-time check that every
+/// field of `Record`, `VelkRequest` and `VelkResponse` below stands where the
+/// C side puts it.
+#[allow(dead_code)]
+mod contract {
+    use super::{Record, VelkRequest, VelkResponse};
+    include!(concat!(env!("OUT_DIR"), "/bridge_contract.rs"));
+}
+
+use contract::{
+    DELIM_BRACE, DELIM_BRACKET, DELIM_NONE, DELIM_PARENTHESIS, KIND_GROUP_CLOSE, KIND_GROUP_OPEN,
+    KIND_IDENT, KIND_LITERAL, KIND_PUNCT_ALONE, KIND_PUNCT_JOINT, KIND_RAW_IDENT, STATUS_OK,
+};
+
 #[derive(Clone, Copy)]
 #[repr(u32)]
 enum MacroKind {
-    Vsn = 0,
-    VsnList = 1,
-    DeriveSceneComponent = 2,
+    Vsn = contract::MACRO_VSN,
+    VsnList = contract::MACRO_VSN_LIST,
+    DeriveSceneComponent = contract::MACRO_DERIVE_SCENE_COMPONENT,
 }
-
-// The wire format shared with tokens/include/tokens/wire.hpp.
-const KIND_IDENT: u8 = 0;
-const KIND_RAW_IDENT: u8 = 1;
-const KIND_PUNCT_ALONE: u8 = 2;
-const KIND_PUNCT_JOINT: u8 = 3;
-const KIND_LITERAL: u8 = 4;
-const KIND_GROUP_OPEN: u8 = 5;
-const KIND_GROUP_CLOSE: u8 = 6;
-
-const DELIM_PARENTHESIS: u8 = 0;
-const DELIM_BRACE: u8 = 1;
-const DELIM_BRACKET: u8 = 2;
-const DELIM_NONE: u8 = 3;
 
 /// One token, or one end of a group. For a group's opening record `span` is
 /// the whole group and `text_offset` / `text_len` hold the handles of its
@@ -369,8 +371,6 @@ struct Record {
     text_offset: u32,
     text_len: u32,
 }
-
-const _: () = assert!(std::mem::size_of::<Record>() == 16);
 
 // velk_scene_macros/src/entry.h
 #[repr(C)]
@@ -399,8 +399,6 @@ struct VelkResponse {
     message_len: usize,
     owner: *mut c_void,
 }
-
-const STATUS_OK: u32 = 0;
 
 extern "C" {
     fn velk_expand(kind: u32, request: *const VelkRequest) -> VelkResponse;
@@ -444,7 +442,9 @@ fn expand(kind: MacroKind, input: TokenStream) -> TokenStream {
         file_len: file.len(),
         line: wire_u32(call_site.line()),
         column: wire_u32(call_site.column()),
-        source_text: source_text.as_ref().map_or(std::ptr::null(), |text| text.as_ptr()),
+        source_text: source_text
+            .as_ref()
+            .map_or(std::ptr::null(), |text| text.as_ptr()),
         source_text_len: source_text.as_ref().map_or(0, |text| text.len()),
     };
     // SAFETY: every pointer in the request points into a buffer that lives
@@ -611,7 +611,15 @@ struct OpenGroup {
 /// Rebuilds the output from records, walking them with an explicit stack.
 /// Each group is made once, from its finished contents.
 fn decode(records: &[Record], text: &str, spans: &[Span]) -> TokenStream {
-    let span_of = |handle: u32| spans.get(handle as usize).copied().unwrap_or(spans[0]);
+    // The C++ side checks every handle against the table; one beyond it here
+    // would be a fault of the bridge, never a span to guess.
+    let span_of = |handle: u32| match spans.get(handle as usize) {
+        Some(span) => *span,
+        None => panic!(
+            "velk_scene_macros: the macro's output names span {handle}, but its input has {} spans",
+            spans.len()
+        ),
+    };
     let text_of = |record: &Record| {
         let start = record.text_offset as usize;
         let end = start.checked_add(record.text_len as usize);
@@ -676,7 +684,9 @@ fn decode(records: &[Record], text: &str, spans: &[Span]) -> TokenStream {
                 let text = text_of(record);
                 let mut literal: Literal = match text.parse() {
                     Ok(literal) => literal,
-                    Err(_) => panic!("velk_scene_macros: the macro's output holds the invalid literal {text}"),
+                    Err(_) => panic!(
+                        "velk_scene_macros: the macro's output holds the invalid literal {text}"
+                    ),
                 };
                 literal.set_span(span);
                 TokenTree::Literal(literal)

@@ -124,6 +124,9 @@ class Cursor {
     }
     // Consumes the next tree if there is one; nullptr at the end.
     const TokenTree* try_next();
+    // Consumes every tree left and returns them as tokens_between of the
+    // position before and after would.
+    TokenStream take_rest();
 
     // An independent copy that reads ahead while this cursor stays put.
     Cursor fork() const { return *this; }
@@ -142,8 +145,16 @@ class Cursor {
     // "expected `P`" at the next token or the end span, never prefixed; on
     // success the spans of the characters of `p`, consumed.
     Result<std::vector<Span>> parse_punct(std::string_view p);
-    // As parse_punct for one character: its span.
-    Result<Span> parse_one_punct(char c);
+    // As parse_punct for one character: its span. Inline: every comma of a
+    // list is read with it.
+    Result<Span> parse_one_punct(char c) {
+        const TokenTree* t = peek_tree();
+        if (t == nullptr || !t->is_punct(c)) {
+            return std::unexpected(punct_error(c));
+        }
+        next();
+        return t->punct().span;
+    }
     // One character `c` as a token the grammar demands: "expected `c`" as a
     // cursor error, so prefixed at the end of input.
     Result<Span> expect_punct(char c);
@@ -170,6 +181,8 @@ class Cursor {
     // Invisible groups nest rarely; deeper ones than this read as one tree.
     static constexpr std::size_t kMaxFrames = 8;
 
+    // "expected `c`" at the next token or the end span.
+    Error punct_error(char c) const;
     void normalize();
     void skip_one();
     const TokenTree* peek_tree_slow(std::size_t n) const;

@@ -175,8 +175,20 @@ class TreeList {
     // group and whose text is inline), which it saves a copy constructor each.
     void append_bitwise(const T* first, size_type n) {
         reserve_more(n);
-        std::memcpy(static_cast<void*>(data_ + size_), static_cast<const void*>(first),
-                    n * sizeof(T));
+        // The runs are mostly a few elements long: copied element by element
+        // in fixed-size moves, they cost less than a call of memcpy.
+        struct Bytes {
+            unsigned char bytes[sizeof(T)];
+        };
+        auto* to = reinterpret_cast<Bytes*>(data_ + size_);
+        const auto* from = reinterpret_cast<const Bytes*>(first);
+        if (n <= kShortRun) {
+            for (size_type i = 0; i < n; ++i) {
+                to[i] = from[i];
+            }
+        } else {
+            std::memcpy(static_cast<void*>(to), static_cast<const void*>(from), n * sizeof(T));
+        }
         size_ += n;
     }
 
@@ -191,6 +203,8 @@ class TreeList {
     void forget_elements() noexcept { size_ = 0; }
 
   private:
+    static constexpr size_type kShortRun = 16;
+
     void destroy_all() noexcept {
         if constexpr (!std::is_trivially_destructible_v<T>) {
             for (size_type i = 0; i < size_; ++i) {

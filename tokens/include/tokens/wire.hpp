@@ -10,6 +10,7 @@
 // made itself (lexed templates and strings) go out as the call site.
 
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -55,13 +56,18 @@ TokenStream decode(std::span<const Record> records, std::string_view text);
 TokenStream decode(std::span<const Record> records, std::string_view text,
                    std::uint32_t span_count);
 
-// Encodes a stream.
+// Encodes a stream. With `span_count` (that of the request the stream
+// answers) a span handle >= span_count is a FatalError: such a span names
+// no entry of the bridge's table, a fault of the C++ side, and must not
+// reach rustc as some other span.
 Buffers encode(const TokenStream& stream);
-void encode_into(const TokenStream& stream, Buffers& out);
+void encode_into(const TokenStream& stream, Buffers& out,
+                 std::uint32_t span_count = std::numeric_limits<std::uint32_t>::max());
 // The same, freeing the stream's trees as they are written (one walk over
 // the tree instead of two); the stream is left empty, or, should encoding
 // fail, holding what was not yet written.
-void encode_into(TokenStream&& stream, Buffers& out);
+void encode_into(TokenStream&& stream, Buffers& out,
+                 std::uint32_t span_count = std::numeric_limits<std::uint32_t>::max());
 
 std::uint32_t span_to_wire(Span span);
 Span span_from_wire(std::uint32_t handle);

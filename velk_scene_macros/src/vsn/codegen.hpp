@@ -180,15 +180,18 @@ void into_tokens(VsnSceneListItems&& items, VsnCodegenCtx& ctx, TokenStream& out
 
 // --- Typed values, literal form ---
 
-// An enum variant (or associated constant) built whole. With `resolve` the
-// variant is named on the type's template through the scene library.
-void enum_tokens(const VsnType& type, VsnCodegenCtx& ctx, bool resolve, TokenStream& out);
+// How an enum variant (or associated constant) is named: on the type as
+// written, or on the type's template, through the scene library.
+enum class VariantPath { AsWritten, ThroughTemplate };
+
+// An enum variant (or associated constant) built whole.
+void enum_tokens(const VsnType& type, VsnCodegenCtx& ctx, VariantPath path, TokenStream& out);
 void init_tokens(const VsnType& type, VsnCodegenCtx& ctx, TokenStream& out);
 void struct_init_tokens(const VsnType& type, VsnCodegenCtx& ctx, TokenStream& out);
 void to_init_tokens(const VsnNamedField& field, VsnCodegenCtx& ctx, TokenStream& out);
 void to_init_tokens(const VsnUnnamedField& field, VsnCodegenCtx& ctx, TokenStream& out);
 // The same as streams of their own, for callers that want one.
-Result<TokenStream> enum_tokens(const VsnType& type, VsnCodegenCtx& ctx, bool resolve);
+Result<TokenStream> enum_tokens(const VsnType& type, VsnCodegenCtx& ctx, VariantPath path);
 Result<TokenStream> init_tokens(const VsnType& type, VsnCodegenCtx& ctx);
 // `..BASE`, the base rendered without context.
 void to_tokens(const VsnStructUpdate& update, TokenStream& out);
@@ -212,6 +215,8 @@ struct MemberPath {
     }
     // One member only.
     bool is_single() const { return parent == nullptr; }
+    // `M0.M1.M2`.
+    void to_tokens(TokenStream& out) const;
 };
 
 // Statements back to back, and how many there are.
@@ -222,20 +227,37 @@ struct Statements {
     bool empty() const { return count == 0; }
 };
 
+// What a patch writes to: the value itself (a fetched template, the
+// component of a scene component), or a value nested inside another, whose
+// type is touched first so that the compiler checks it.
+enum class PatchTarget { Whole, Member };
+
+// Which fields a patch writes.
+enum class PatchFields {
+    // Every field but the props; a prop field is an error.
+    Component,
+    // The component's own fields of a scene component; its props are passed
+    // over, as the props pass writes them.
+    SceneComponent,
+    // The prop fields of a scene component only, under `__props`.
+    Props,
+};
+
+struct PatchOptions {
+    PatchTarget target;
+    PatchFields fields;
+};
+
 // Assignment statements that set the written fields of an existing value
 // under `member_path`, appended to `out`; their number is returned.
-// `is_root` leaves out the touch statement; `props_pass` writes only prop
-// fields (under `__props`), otherwise only the others; `allow_props` passes
-// prop fields over silently in the other pass.
 std::size_t patch_tokens(const VsnType& type, VsnCodegenCtx& ctx, const MemberPath& member_path,
-                         bool is_root, bool props_pass, bool allow_props, TokenStream& out);
+                         PatchOptions options, TokenStream& out);
 std::size_t struct_patch_tokens(const VsnType& type, VsnCodegenCtx& ctx,
-                                const MemberPath& member_path, bool is_root, bool props_pass,
-                                bool allow_props, TokenStream& out);
+                                const MemberPath& member_path, PatchOptions options,
+                                TokenStream& out);
 // The same statements as a stream of their own.
 Result<Statements> patch_tokens(const VsnType& type, VsnCodegenCtx& ctx,
-                                const MemberPath& member_path, bool is_root, bool props_pass,
-                                bool allow_props);
+                                const MemberPath& member_path, PatchOptions options);
 // A field's statements, appended to `out`; their number is returned.
 std::size_t to_patch_tokens(const VsnNamedField& field, VsnCodegenCtx& ctx,
                             const MemberPath& member_path, TokenStream& out);

@@ -15,7 +15,9 @@
 
 #include "syntax/cursor.hpp"
 #include "syntax/error.hpp"
+#include "syntax/ident.hpp"
 #include "syntax/path.hpp"
+#include "velk_macro_utils/path_type.hpp"
 #include "vsn/types.hpp"
 
 namespace vsn {
@@ -31,27 +33,56 @@ using tokens::TokenTree;
 // Bracket, None) after a tree of another kind was consumed.
 Result<TokenStream> group_tokens(Cursor& input, Delimiter delimiter);
 
+// The next group delimited by `delimiter`, consumed; otherwise the cursor
+// error `expected`. Inline: it stands before every tuple, argument list and
+// related list.
+inline Result<const Group*> delimited_group(Cursor& input, Delimiter delimiter,
+                                            const char* expected) {
+    if (!input.peek_group(delimiter)) {
+        return std::unexpected(input.error(expected));
+    }
+    return &input.next().group();
+}
+
+// The next `[ ]` or `( )` group, consumed. Errors (cursor errors): "expected
+// square brackets", "expected parentheses".
+inline Result<const Group*> bracketed_group(Cursor& input) {
+    return delimited_group(input, Delimiter::Bracket, "expected square brackets");
+}
+inline Result<const Group*> parenthesized_group(Cursor& input) {
+    return delimited_group(input, Delimiter::Parenthesis, "expected parentheses");
+}
+
 // The inner tokens of the next `{ }`, `[ ]` or `( )` group, unexamined.
-// Errors (cursor errors): "expected curly braces", "expected square
-// brackets", "expected parentheses".
+// Errors (cursor errors): "expected curly braces", and those of the group
+// readers above.
 Result<TokenStream> braced_tokens(Cursor& input);
 Result<TokenStream> bracketed_tokens(Cursor& input);
 Result<TokenStream> parenthesized_tokens(Cursor& input);
 
-// Splits the next `( )` group at its top-level commas without parsing the
-// pieces. A comma splits only outside closure bars and at angle depth 0;
-// every `<` and `>` counts (also those of `->`, `>=`, `a < b`), each `|`
-// flips the closure state. An empty last piece is dropped; other empty
-// pieces are kept.
-Result<std::vector<TokenStream>> parse_tuple_loose(Cursor& input);
+// A `( )` group split at its top-level commas without parsing the pieces.
+// A comma splits only outside closure bars and at angle depth 0; every `<`
+// and `>` counts (also those of `->`, `>=`, `a < b`), each `|` flips the
+// closure state. An empty last piece is dropped; other empty pieces are
+// kept. The pieces are ranges [begin, end) of the group's trees, read in
+// place.
+struct LooseTuple {
+    struct Piece {
+        std::size_t begin = 0;
+        std::size_t end = 0;
+    };
+    const Group* group = nullptr;
+    tokens::pool::Vector<Piece> pieces;
 
-// The pieces parse_tuple_loose splits a group's content into, as ranges
-// [begin, end) of its trees.
-struct PieceRange {
-    std::size_t begin = 0;
-    std::size_t end = 0;
+    // A cursor over one piece alone. Errors at its end point at the group's
+    // closing parenthesis.
+    Cursor cursor(const Piece& piece) const {
+        return Cursor(group->stream, piece.begin, piece.end, group->close);
+    }
 };
-std::vector<PieceRange> loose_pieces(const TokenStream& content);
+
+// Splits the next `( )` group. Error: "expected parentheses" (a cursor error).
+Result<LooseTuple> parse_tuple_loose(Cursor& input);
 
 // A closure with a block body, `|params| { body }` or `|params| -> Path {
 // body }`, as written.
@@ -69,6 +100,21 @@ Result<VsnType> parse_type_with_path(Cursor& input, const Cursor& after_path, Pa
 // `::` before it; returns the segment's identifier, or nothing for a path
 // without segments.
 std::optional<Ident> take_last_path_ident(Path& path);
+
+// `..`: a struct update, or the range operator after a value.
+inline bool peek_two_dots(const Cursor& input) {
+    return input.peek_punct('.') && input.peek_punct('.', 1);
+}
+
+// The enum variant of a typed value: a path classed Enum or TypeConst gives
+// up its last segment to it; any other keeps it.
+inline std::optional<Ident> take_enum_variant(Path& path, velk_macro_utils::PathType path_type) {
+    if (path_type == velk_macro_utils::PathType::Enum ||
+        path_type == velk_macro_utils::PathType::TypeConst) {
+        return take_last_path_ident(path);
+    }
+    return std::nullopt;
+}
 
 // `--`, the separator of the entities of a scene list.
 struct TwoMinus {
@@ -91,7 +137,11 @@ struct CommaOrTwoMinus {
 struct EntityNameIdent {
     Ident ident;
 
-    static Result<EntityNameIdent> parse(Cursor& input);
+    // Inline: every entity name and reference is one.
+    static Result<EntityNameIdent> parse(Cursor& input) {
+        TRY_VOID(input.parse_one_punct('#'));
+        return EntityNameIdent{TRY(syntax::parse_ident(input))};
+    }
 };
 
 // The walk of parse_comma_list: `parse_element` (Cursor& -> Result<void>)

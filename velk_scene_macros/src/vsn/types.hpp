@@ -153,7 +153,9 @@ struct VsnFnArg {
     };
     std::variant<EntityRefList, EntityRef, Tokens> v;
 
-    static Result<VsnFnArg> parse(Cursor& input);
+    // Reads what it recognises and leaves the rest; never fails: anything
+    // that is not exactly an entity reference is the argument's tokens.
+    static VsnFnArg parse(Cursor& input);
 };
 
 struct VsnFnArgs {

@@ -474,38 +474,38 @@ TEST(Values, ErrorsWithoutContextStandAtTheOffendingInput) {
 TEST(Literal, EnumAndStructForms) {
     struct Row {
         std::string type;
-        bool resolve;
+        VariantPath path;
         std::string expected;
     };
     const std::vector<Row> rows = {
-        {"Mode::Auto", false, "Mode :: Auto"},
-        {"Mode::Auto", true,
+        {"Mode::Auto", VariantPath::AsWritten, "Mode :: Auto"},
+        {"Mode::Auto", VariantPath::ThroughTemplate,
          "velk_scene :: macro_utils :: PathResolveHelper ::<<Mode as velk_ecs :: template :: "
          "FromTemplate >:: Template > :: Auto"},
-        {"Mode::Pair(1, 2)", false, "Mode :: Pair ( 1 , 2 , )"},
-        {"Mode::Named { x: 1, y: 2 }", false, "Mode :: Named { x : 1 , y : 2 , }"},
-        {"Mode::Named { x: 1, x: 2 }", false,
+        {"Mode::Pair(1, 2)", VariantPath::AsWritten, "Mode :: Pair ( 1 , 2 , )"},
+        {"Mode::Named { x: 1, y: 2 }", VariantPath::AsWritten, "Mode :: Named { x : 1 , y : 2 , }"},
+        {"Mode::Named { x: 1, x: 2 }", VariantPath::AsWritten,
          "Mode :: Named { x : 1 , } | errors: Duplicate field `x` found in VSN enum variant @ "
          "1:21"},
-        {"Mode::Named { x: 1, ..{ other } }", false,
+        {"Mode::Named { x: 1, ..{ other } }", VariantPath::AsWritten,
          "Mode :: Named { x : 1 , } | errors: Struct update syntax is not supported in enums @ "
          "1:7"},
-        {"Size { w: 1 }", false,
+        {"Size { w: 1 }", VariantPath::AsWritten,
          "{ # [ allow ( clippy :: needless_update ) ] let value = Size { w : 1 , .. :: core :: "
          "default :: Default :: default () } ; value }"},
-        {"Size {}", false,
+        {"Size {}", VariantPath::AsWritten,
          "{ # [ allow ( clippy :: needless_update ) ] let value = Size { .. :: core :: default :: "
          "Default :: default () } ; value }"},
-        {"Size { w: 1, ..{ base } }", false,
+        {"Size { w: 1, ..{ base } }", VariantPath::AsWritten,
          "{ # [ allow ( clippy :: needless_update ) ] let value = Size { w : 1 , .. { base } . "
          "into () } ; value }"},
-        {"Size { w: 1, w: 2 }", false,
+        {"Size { w: 1, w: 2 }", VariantPath::AsWritten,
          "{ # [ allow ( clippy :: needless_update ) ] let value = Size { w : 1 , .. :: core :: "
          "default :: Default :: default () } ; value } | errors: Duplicate field `w` found in "
          "VSN struct @ 1:14"},
-        {"Offset(1, 2)", false, "Offset ( 1 , 2 , )"},
-        {"ui::Offset", false, "ui :: Offset"},
-        {"Size { w, h:, @p: 1, label: \"x\" }", false,
+        {"Offset(1, 2)", VariantPath::AsWritten, "Offset ( 1 , 2 , )"},
+        {"ui::Offset", VariantPath::AsWritten, "ui :: Offset"},
+        {"Size { w, h:, @p: 1, label: \"x\" }", VariantPath::AsWritten,
          "{ # [ allow ( clippy :: needless_update ) ] let value = Size { w : w . into () , h , p "
          ": 1 , label : \"x\" . into () , .. :: core :: default :: Default :: default () } ; "
          "value } | errors: Field `h` is missing a value @ 1:11"},
@@ -514,7 +514,7 @@ TEST(Literal, EnumAndStructForms) {
         TestContext t;
         VsnType type = parse_node<VsnType>(row.type);
         Result<TokenStream> out =
-            type.enum_variant ? enum_tokens(type, t.ctx, row.resolve) : init_tokens(type, t.ctx);
+            type.enum_variant ? enum_tokens(type, t.ctx, row.path) : init_tokens(type, t.ctx);
         ASSERT_TRUE(out) << row.type;
         EXPECT_EQ(t.describe(*out), row.expected) << row.type;
     }
@@ -526,51 +526,50 @@ TEST(Patch, PassesAndMemberPaths) {
     struct Row {
         std::string type;
         std::string member;
-        bool is_root;
-        bool props_pass;
-        bool allow_props;
+        PatchOptions options;
         std::string expected;
     };
+    constexpr PatchOptions kFields{PatchTarget::Whole, PatchFields::Component};
+    constexpr PatchOptions kOwnFields{PatchTarget::Whole, PatchFields::SceneComponent};
+    constexpr PatchOptions kProps{PatchTarget::Member, PatchFields::Props};
     const std::vector<Row> rows = {
-        {"Size { w: 1, h: 2 }", "__value", true, false, false,
-         "__value . w = 1 ; __value . h = 2 ;"},
-        {"Label { size: Size { w: 1 } }", "__value", true, false, false,
+        {"Size { w: 1, h: 2 }", "__value", kFields, "__value . w = 1 ; __value . h = 2 ;"},
+        {"Label { size: Size { w: 1 } }", "__value", kFields,
          "velk_scene :: macro_utils :: touch_type ::< Size > () ; __value . size . w = 1 ;"},
-        {"Label { mode: Mode::Auto }", "__value", true, false, false,
+        {"Label { mode: Mode::Auto }", "__value", kFields,
          "__value . mode = Mode :: Auto . into () ;"},
-        {"Offset(1, Size { w: 2 })", "__value", true, false, false,
+        {"Offset(1, Size { w: 2 })", "__value", kFields,
          "__value . 0 = 1 ; velk_scene :: macro_utils :: touch_type ::< Size > () ; __value . 1 "
          ". w = 2 ;"},
-        {"Size { w: 1, ..{ base } }", "__value", true, false, false,
+        {"Size { w: 1, ..{ base } }", "__value", kFields,
          "* __value = _expr0 ; __value . w = 1 ; | lets: let _expr0 = { base } . into () ;"},
-        {"Label { size: Size { w: 1, ..{ base } } }", "__value", true, false, false,
+        {"Label { size: Size { w: 1, ..{ base } } }", "__value", kFields,
          "velk_scene :: macro_utils :: touch_type ::< Size > () ; __value . size = _expr0 ; "
          "__value . size . w = 1 ; | lets: let _expr0 = { base } . into () ;"},
-        {"Size { w: 1, w: 2 }", "__value", true, false, false,
+        {"Size { w: 1, w: 2 }", "__value", kFields,
          "__value . w = 1 ; | errors: Duplicate field `w` found in VSN struct @ 1:14"},
-        {"Size { w }", "__value", true, false, false, "__value . w = w . into () ;"},
-        {"Size { w: }", "__value", true, false, false,
+        {"Size { w }", "__value", kFields, "__value . w = w . into () ;"},
+        {"Size { w: }", "__value", kFields,
          "__value . w ; | errors: Field `w` is missing a value @ 1:8"},
-        {"Label { @size: 2, w: 1 }", "__props_ref", false, true, true,
+        {"Label { @size: 2, w: 1 }", "__props_ref", kProps,
          "velk_scene :: macro_utils :: touch_type ::< Label > () ; __props . size = 2 ;"},
-        {"Label { @size: 2, w: 1 }", "__value", true, false, true, "__value . w = 1 ;"},
-        {"Label { @size: 2, @size: 3 }", "__value", true, false, true, ""},
-        {"Offset(1, 2)", "__props_ref", false, true, true, ""},
-        {"Label", "__props_ref", false, true, true,
+        {"Label { @size: 2, w: 1 }", "__value", kOwnFields, "__value . w = 1 ;"},
+        {"Label { @size: 2, @size: 3 }", "__value", kOwnFields, ""},
+        {"Offset(1, 2)", "__props_ref", kProps, ""},
+        {"Label", "__props_ref", kProps,
          "velk_scene :: macro_utils :: touch_type ::< Label > () ;"},
-        {"Label { ..{ base } }", "__props_ref", false, true, true,
+        {"Label { ..{ base } }", "__props_ref", kProps,
          "velk_scene :: macro_utils :: touch_type ::< Label > () ; * __props_ref = _expr0 ; | "
          "lets: let _expr0 = { base } . into () ;"},
-        {"Mode::Auto", "__value", true, false, false, "__value = Mode :: Auto . into () ;"},
-        {"Mode::Named { @x: 1, y: 2 }", "__props_ref", false, true, true,
+        {"Mode::Auto", "__value", kFields, "__value = Mode :: Auto . into () ;"},
+        {"Mode::Named { @x: 1, y: 2 }", "__props_ref", kProps,
          "velk_scene :: macro_utils :: touch_type ::< Mode > () ; __props . x = 1 ;"},
     };
     for (const Row& row : rows) {
         TestContext t;
         VsnType type = parse_node<VsnType>(row.type);
         Ident member(row.member, Span::call_site());
-        Result<Statements> stmts = patch_tokens(type, t.ctx, MemberPath::root(member), row.is_root,
-                                                row.props_pass, row.allow_props);
+        Result<Statements> stmts = patch_tokens(type, t.ctx, MemberPath::root(member), row.options);
         ASSERT_TRUE(stmts) << row.type;
         EXPECT_EQ(stmts->empty(), row.expected.empty() || row.expected.starts_with(" |"))
             << row.type;

@@ -255,6 +255,29 @@ TEST(Door, MalformedRequestsAreFatal) {
         EXPECT_FALSE(outcome.message.empty()) << c.what;
     }
 
+    // Span handles name entries of the Rust side's table: one past its end
+    // is refused, in a token or at either end of a group.
+    WireInput with_spans;
+    with_spans.ident("A");  // handle 1: the table has two entries
+    for (Record bad : {Record{kind(RecordKind::Ident), 0, 0, 2, 0, 1},
+                       Record{kind(RecordKind::GroupOpen), 0, 0, 1, 2, 1},
+                       Record{kind(RecordKind::GroupOpen), 0, 0, 1, 1, 2}}) {
+        WireInput input = with_spans;
+        input.records.push_back(bad);
+        if (bad.kind == kind(RecordKind::GroupOpen)) {
+            input.close();
+        }
+        Outcome outcome = expand(VELK_MACRO_VSN, input);
+        EXPECT_EQ(outcome.status, VELK_STATUS_FATAL);
+        EXPECT_NE(outcome.message.find("span handle out of range"), std::string::npos)
+            << outcome.message;
+    }
+    WireInput no_call_site;
+    no_call_site.span_count = 0;
+    Outcome without_table = expand(VELK_MACRO_VSN, no_call_site);
+    EXPECT_EQ(without_table.status, VELK_STATUS_FATAL);
+    EXPECT_NE(without_table.message.find("span table"), std::string::npos);
+
     Outcome unknown_macro = expand(99, WireInput{});
     EXPECT_EQ(unknown_macro.status, VELK_STATUS_FATAL);
     EXPECT_NE(unknown_macro.message.find("unknown macro kind"), std::string::npos);

@@ -81,5 +81,27 @@ TEST(Nesting, InvisibleGroupsAreLookedThrough) {
     EXPECT_EQ(dump(*root), "vsn(patch(type(A) {a: lit(1)}); patch(type(B)))");
 }
 
+// Call arguments from macro_rules fragments: an entity reference is read
+// through its invisible group, any other argument keeps the group whole.
+TEST(Nesting, InvisibleGroupsInCallArguments) {
+    auto invisible = [](std::string_view source) {
+        return tokens::Group(tokens::Delimiter::None, syntax::testing::lex(source));
+    };
+    TokenStream args;
+    args.push(invisible("#a"));
+    args.append(syntax::testing::lex(","));
+    args.push(invisible("1 + 2"));
+    args.append(syntax::testing::lex(", x"));
+    TokenStream stream = syntax::testing::lex("f");
+    stream.push(tokens::Group(tokens::Delimiter::Parenthesis, std::move(args)));
+    Result<VsnRoot> root = parse_whole<VsnRoot>(stream);
+    ASSERT_TRUE(root.has_value()) << syntax::testing::describe(root.error());
+    EXPECT_EQ(dump(*root), "vsn(call(f(ref(a), tokens[1 + 2], tokens[x])))");
+    const auto& call = std::get<VsnEntry::FnCall>(root->vsn.entries.at(0).v).call;
+    const TokenStream& kept = std::get<VsnFnArg::Tokens>(call.args.args.at(1).v).tokens;
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(kept[0].is_group(tokens::Delimiter::None));
+}
+
 }  // namespace
 }  // namespace vsn::testing

@@ -33,13 +33,13 @@ TEST(ParseTupleLoose, Pieces) {
         [](std::string_view source) {
             TokenStream stream = syntax::testing::lex(source);
             Cursor cursor = Cursor::over_input(stream);
-            Result<std::vector<TokenStream>> pieces = parse_tuple_loose(cursor);
-            if (!pieces) {
-                return syntax::testing::describe(pieces.error());
+            Result<LooseTuple> tuple = parse_tuple_loose(cursor);
+            if (!tuple) {
+                return syntax::testing::describe(tuple.error());
             }
             std::string out;
-            for (const TokenStream& piece : *pieces) {
-                out += (out.empty() ? "[" : " [") + dump(piece) + "]";
+            for (const LooseTuple::Piece& piece : tuple->pieces) {
+                out += (out.empty() ? "[" : " [") + dump(tuple->cursor(piece).take_rest()) + "]";
             }
             return out;
         });

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "tokens/escape.hpp"
-#include "tokens/quote.hpp"
+#include "tokens/unicode.hpp"
 #include "vsn/codegen.hpp"
 #include "vsn/codegen/support.hpp"
 
@@ -34,13 +34,8 @@ Ident HoistedExpressions::next_ident() {
 
 Ident HoistedExpressions::hoist(const VsnValue& value) {
     Ident ident = next_ident();
-    TokenStream stmt;
-    stmt.push(Ident("let", Span::call_site()));
-    stmt.push(ident);
-    stmt.push(Punct{'=', Spacing::Alone, Span::call_site()});
-    to_tokens(value, stmt);
-    stmt.push(Punct{';', Spacing::Alone, Span::call_site()});
-    lets.push_back(std::move(stmt));
+    lets.push_back(
+        quote<"let #ident = #value;">(ident, [&](TokenStream& out) { to_tokens(value, out); }));
     return ident;
 }
 
@@ -57,69 +52,11 @@ VsnCodegenCtx::VsnCodegenCtx(const Path& scene, const Path& ecs, TokenStream loc
     ecs_path.to_tokens(ecs_tokens_);
 }
 
-namespace detail {
-
-void push_location(TokenStream& out, const VsnCodegenCtx& ctx) {
-    for (const TokenTree& tree : ctx.location) {
-        if (!tree.is_group()) {
-            out.push(tree);
-            continue;
-        }
-        const Group& g = tree.group();
-        TokenStream inner;
-        inner.reserve(g.stream.size());
-        for (const TokenTree& leaf : g.stream) {
-            inner.push(leaf);
-        }
-        out.push(Group(g.delimiter, std::move(inner), g.open, g.close, g.whole));
-    }
-}
-
-}  // namespace detail
-
 std::pair<std::string, std::size_t> VsnCodegenCtx::fixed_entity_ref(const Ident& ident) {
     std::string text = ident.written();
     std::size_t index = entity_refs.get(text);
     return {std::move(text), index};
 }
-
-namespace {
-
-// Decodes one UTF-8 code point at `pos`; a malformed byte reads as itself so
-// that the scan always advances.
-char32_t decode_utf8(std::string_view text, std::size_t& pos) {
-    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    unsigned char b0 = byte(pos);
-    std::size_t len = b0 < 0x80           ? 1
-                      : (b0 >> 5) == 0x6  ? 2
-                      : (b0 >> 4) == 0xE  ? 3
-                      : (b0 >> 3) == 0x1E ? 4
-                                          : 0;
-    if (len == 0 || pos + len > text.size()) {
-        ++pos;
-        return b0;
-    }
-    char32_t cp = len == 1 ? b0 : len == 2 ? (b0 & 0x1F) : len == 3 ? (b0 & 0x0F) : (b0 & 0x07);
-    for (std::size_t i = 1; i < len; ++i) {
-        unsigned char b = byte(pos + i);
-        if ((b >> 6) != 0x2) {
-            ++pos;
-            return b0;
-        }
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    pos += len;
-    return cp;
-}
-
-// Unicode White_Space.
-bool is_white_space(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-           c == 0x205F || c == 0x3000;
-}
-
-}  // namespace
 
 void VsnCodegenCtx::validate_macro_uses_braces() {
     if (!source_text) {
@@ -139,9 +76,11 @@ void VsnCodegenCtx::validate_macro_uses_braces() {
     std::string_view rest = text.substr(macro.size());
     std::size_t pos = 0;
     while (pos < rest.size()) {
-        std::size_t at = pos;
-        char32_t c = decode_utf8(rest, pos);
-        if (is_white_space(c)) {
+        const std::size_t at = pos;
+        std::size_t len = 0;
+        const char32_t c = tokens::decode_utf8(rest, pos, len);
+        pos += len;
+        if (tokens::is_white_space(c)) {
             continue;
         }
         if (c == U'(' || c == U'[') {
@@ -160,67 +99,32 @@ Literal string_literal(std::string_view text, Span span) {
 }
 
 TokenStream location_tuple(const CallSiteInfo& call_site) {
-    TokenStream inner;
-    inner.push(string_literal(call_site.file));
-    inner.push(Punct{',', Spacing::Alone, Span::call_site()});
-    inner.push(Literal(std::to_string(call_site.line) + "usize", Span::call_site()));
-    inner.push(Punct{',', Spacing::Alone, Span::call_site()});
-    inner.push(Literal(std::to_string(call_site.column) + "usize", Span::call_site()));
-    TokenStream out;
-    out.push(Group(Delimiter::Parenthesis, std::move(inner)));
-    return out;
+    return quote<"(#file, #line, #column)">(
+        string_literal(call_site.file),
+        Literal(std::to_string(call_site.line) + "usize", Span::call_site()),
+        Literal(std::to_string(call_site.column) + "usize", Span::call_site()));
 }
 
-namespace {
-
-// Gives every token of the block, groups included, the warning's span.
-void respan(TokenStream& stream, Span span) {
-    std::vector<TokenStream*> work{&stream};
-    while (!work.empty()) {
-        TokenStream* level = work.back();
-        work.pop_back();
-        for (TokenTree& tree : *level) {
-            if (tree.is_group()) {
-                Group& g = tree.group();
-                g.open = g.close = g.whole = span;
-                work.push_back(&g.stream);
-            } else {
-                tree.set_span(span);
-            }
-        }
-    }
-}
-
-}  // namespace
-
+// Every token of the block is at `span` but the function's name and the
+// note, which stay at the call site.
 TokenStream deprecation_warning(Span span, std::string_view name, std::string_view note) {
-    TokenStream block = tokens::quote(
-        R"({ #[allow(dead_code)] #[allow(non_camel_case_types)] #[allow(non_snake_case)]
-             fn NAME() {
-                 #[deprecated(note = "")] #[allow(non_upper_case_globals)]
-                 const warning: () = ();
-                 let _ = warning;
-             } })");
-    respan(block, span);
-    // The function's name and the note stay at the call site.
-    TokenStream& body = block[0].group().stream;
-    for (TokenTree& tree : body) {
-        if (tree.is_ident("NAME")) {
-            tree = Ident(tokens::Text(name), Span::call_site());
-        } else if (tree.is_group(Delimiter::Brace)) {
-            // `#[deprecated(note = "")]` is the body's second tree.
-            TokenStream& attr = tree.group().stream[1].group().stream;
-            TokenStream& args = attr[1].group().stream;
-            args[2] = string_literal(note);
+    return tokens::quote_spanned<R"({
+        #[allow(dead_code)] #[allow(non_camel_case_types)] #[allow(non_snake_case)]
+        fn #name() {
+            #[deprecated(note = #note)] #[allow(non_upper_case_globals)]
+            const warning: () = ();
+            let _ = warning;
         }
-    }
-    return block;
+    })">(span, Ident(tokens::Text(name), Span::call_site()), string_literal(note));
 }
+
+using tokens::Delimiter;
+using tokens::Group;
 
 namespace {
 
 void push_comma(TokenStream& out) {
-    out.push(Punct{',', Spacing::Alone, Span::call_site()});
+    out.push(tokens::Punct{',', tokens::Spacing::Alone, Span::call_site()});
 }
 
 }  // namespace

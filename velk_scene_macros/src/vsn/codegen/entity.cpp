@@ -9,68 +9,38 @@ using namespace detail;
 
 namespace {
 
-// `_scene.insert_template(VALUE);`. The statements an entry makes run once
-// per entry of every scene, so the hottest are written token by token.
-void insert_template(TokenStream& out, TokenStream&& value) {
-    ident(out, "_scene");
-    punct(out, '.');
-    ident(out, "insert_template");
-    group(out, Delimiter::Parenthesis, std::move(value));
-    punct(out, ';');
+// A value inserted whole into the entity's scene.
+template <class Value>
+void insert_template(TokenStream& out, Value&& value) {
+    quote_into<"_scene.insert_template(#value);">(out, std::forward<Value>(value));
 }
 
-// `let BINDING = _scene.GETTER::<T>(_context);`
-void fetch_template(TokenStream& out, std::string_view binding, std::string_view getter,
-                    const Path& type) {
-    ident(out, "let");
-    ident(out, binding);
-    punct(out, '=');
-    ident(out, "_scene");
-    punct(out, '.');
-    ident(out, getter);
-    colon2_joint(out);
-    punct(out, '<');
-    type.to_tokens(out);
-    punct(out, '>');
-    TokenStream context;
-    ident(context, "_context");
-    group(out, Delimiter::Parenthesis, std::move(context));
-    punct(out, ';');
-}
-
-// A component (`resolve`: through its template) or a template, inserted
-// whole when it is an enum variant, otherwise fetched and patched.
-void typed_entry(const VsnType& type, VsnCodegenCtx& ctx, bool resolve, TokenStream& out) {
+// A component (through its template) or a template, inserted whole when it
+// is an enum variant, otherwise fetched and patched.
+void typed_entry(const VsnType& type, VsnCodegenCtx& ctx, VariantPath path, TokenStream& out) {
     if (type.enum_variant) {
-        TokenStream value;
-        enum_tokens(type, ctx, resolve, value);
-        insert_template(out, std::move(value));
+        insert_template(out, [&](TokenStream& o) { enum_tokens(type, ctx, path, o); });
         return;
     }
-    const Ident value_ident("__value", Span::call_site());
-    std::string_view getter = resolve ? "get_or_insert_from_template" : "get_or_insert_template";
     // The statements follow the fetch directly; when there are none the
-    // fetched value is not bound, so its name is replaced by `_` afterwards.
+    // fetched value is not bound, so its name becomes `_` afterwards.
     const std::size_t binding = out.size() + 1;
-    fetch_template(out, "__value", getter, type.path);
-    if (patch_tokens(type, ctx, MemberPath::root(value_ident), true, false, false, out) == 0) {
+    if (path == VariantPath::ThroughTemplate) {
+        quote_into<"let __value = _scene.get_or_insert_from_template::< #t>(_context);">(out,
+                                                                                         type.path);
+    } else {
+        quote_into<"let __value = _scene.get_or_insert_template::< #t>(_context);">(out, type.path);
+    }
+    const Ident value("__value", Span::call_site());
+    if (patch_tokens(type, ctx, MemberPath::root(value),
+                     {.target = PatchTarget::Whole, .fields = PatchFields::Component}, out) == 0) {
         out[binding] = Ident(tokens::Text("_"), Span::call_site());
     }
 }
 
-// `SCENE::SceneFunction(move |_context, _scene| { STMTS })`
 void scene_function(TokenStream& out, const VsnCodegenCtx& ctx, TokenStream&& stmts) {
-    TokenStream closure;
-    closure.reserve(7);
-    ident(closure, "move");
-    punct(closure, '|');
-    ident(closure, "_context");
-    punct(closure, ',');
-    ident(closure, "_scene");
-    punct(closure, '|');
-    group(closure, Delimiter::Brace, std::move(stmts));
-    crate_path(out, ctx.scene(), {"SceneFunction"});
-    group(out, Delimiter::Parenthesis, std::move(closure));
+    quote_into<"#scene::SceneFunction(move |_context, _scene| { #stmts })">(out, ctx.scene(),
+                                                                            std::move(stmts));
 }
 
 }  // namespace
@@ -85,91 +55,52 @@ void into_tokens(VsnEntry&& entry, VsnCodegenCtx& ctx, TokenStream& out) {
     std::visit(
         Overloaded{
             [&](VsnEntry::EntityName& e) {
-                // `SCENE::NameEntityReference {
-                //     name: ECS::name::Name(TEXT.into()),
-                //     reference: ECS::template::SceneEntityReference::new(LOCATION, INDEX,
-                //     _call_id,) }.resolve_inline(_context, _scene);`
                 auto [text, index] = ctx.fixed_entity_ref(e.ident);
-                TokenStream name;
-                name.push(string_literal(text));
-                into_call(name);
-                TokenStream fields;
-                ident(fields, "name");
-                punct(fields, ':');
-                crate_path(fields, ctx.ecs(), {"name", "Name"});
-                group(fields, Delimiter::Parenthesis, std::move(name));
-                punct(fields, ',');
-                ident(fields, "reference");
-                punct(fields, ':');
-                scene_entity_reference(fields, ctx, index, true);
-                crate_path(out, ctx.scene(), {"NameEntityReference"});
-                group(out, Delimiter::Brace, std::move(fields));
-                punct(out, '.');
-                ident(out, "resolve_inline");
-                TokenStream args;
-                ident(args, "_context");
-                punct(args, ',');
-                ident(args, "_scene");
-                group(out, Delimiter::Parenthesis, std::move(args));
-                punct(out, ';');
+                quote_into<R"(
+                    #scene::NameEntityReference {
+                        name: #ecs::name::Name(#text.into()),
+                        reference: #ecs::template::SceneEntityReference::new(#location, #index, _call_id,)
+                    }.resolve_inline(_context, _scene);
+                )">(out, ctx.scene(), ctx.ecs(), string_literal(text), ctx.location,
+                    usize_literal(index));
             },
-            [&](VsnEntry::FromTemplatePatch& e) { typed_entry(e.type, ctx, true, out); },
+            [&](VsnEntry::FromTemplatePatch& e) {
+                typed_entry(e.type, ctx, VariantPath::ThroughTemplate, out);
+            },
             [&](VsnEntry::FromTemplateConstructor& e) {
-                // `_scene.insert_template(<P as ECS::template::FromTemplate>::Template::FUNC
-                // ARGS CHAIN);`
-                TokenStream value;
-                qualified_self(value, e.constructor.path, ctx.ecs(), {"template", "FromTemplate"});
-                value.push_colon2();
-                ident(value, "Template");
-                colon2_joint(value);
-                value.push(std::move(e.constructor.function));
-                into_tokens(std::move(e.constructor.args), ctx, value);
-                if (e.dot_chain) {
-                    value.append(std::move(*e.dot_chain));
-                }
-                insert_template(out, std::move(value));
+                VsnConstructor& c = e.constructor;
+                quote_into<R"(
+                    _scene.insert_template(
+                        <#t as #ecs::template::FromTemplate>::Template::#function #args #chain
+                    );
+                )">(
+                    out, c.path, ctx.ecs(), std::move(c.function),
+                    [&](TokenStream& o) { into_tokens(std::move(c.args), ctx, o); },
+                    std::move(e.dot_chain));
             },
-            [&](VsnEntry::TemplatePatch& e) { typed_entry(e.type, ctx, false, out); },
+            [&](VsnEntry::TemplatePatch& e) {
+                typed_entry(e.type, ctx, VariantPath::AsWritten, out);
+            },
             [&](VsnEntry::TemplateConstructor& e) {
-                // `_scene.insert_template::<P>(P::FUNC ARGS CHAIN);`
-                TokenStream value;
-                e.constructor.path.to_tokens(value);
-                colon2_joint(value);
-                value.push(std::move(e.constructor.function));
-                into_tokens(std::move(e.constructor.args), ctx, value);
-                if (e.dot_chain) {
-                    value.append(std::move(*e.dot_chain));
-                }
-                ident(out, "_scene");
-                punct(out, '.');
-                ident(out, "insert_template");
-                colon2_joint(out);
-                punct(out, '<', Spacing::Joint);
-                e.constructor.path.to_tokens(out);
-                punct(out, '>');
-                group(out, Delimiter::Parenthesis, std::move(value));
-                punct(out, ';');
+                VsnConstructor& c = e.constructor;
+                quote_into<"_scene.insert_template::<#t>(#t::#function #args #chain);">(
+                    out, c.path, std::move(c.function),
+                    [&](TokenStream& o) { into_tokens(std::move(c.args), ctx, o); },
+                    std::move(e.dot_chain));
             },
             [&](VsnEntry::Expression& e) { insert_template(out, std::move(e.tokens)); },
             [&](VsnEntry::FnCall& e) {
-                TokenStream call = tokens::to_token_stream(e.call.path);
-                into_tokens(std::move(e.call.args), ctx, call);
-                insert_template(out, std::move(call));
+                quote_into<"_scene.insert_template(#path #args);">(
+                    out, e.call.path,
+                    [&](TokenStream& o) { into_tokens(std::move(e.call.args), ctx, o); });
             },
             [&](VsnEntry::IncludeScene& e) { into_tokens(std::move(e.scene), ctx, out); },
             [&](VsnEntry::IncludeCachedScene& e) { into_tokens(std::move(e.scene), ctx, out); },
             [&](VsnEntry::RelatedSceneList& e) {
-                // `SCENE::RelatedScenes::<P>::new(LIST)`
-                TokenStream list;
-                into_tokens(std::move(e.related.scene_list.items), ctx, list);
-                crate_path(out, ctx.scene(), {"RelatedScenes"});
-                colon2_joint(out);
-                punct(out, '<', Spacing::Joint);
-                e.related.path.to_tokens(out);
-                punct(out, '>', Spacing::Joint);
-                out.push_colon2();
-                ident(out, "new");
-                group(out, Delimiter::Parenthesis, std::move(list));
+                quote_into<"#scene::RelatedScenes::<#t>::new(#list)">(
+                    out, ctx.scene(), e.related.path, [&](TokenStream& o) {
+                        into_tokens(std::move(e.related.scene_list.items), ctx, o);
+                    });
             },
         },
         entry.v);

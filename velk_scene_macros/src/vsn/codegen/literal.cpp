@@ -23,66 +23,84 @@ class LiteralWriter {
   public:
     explicit LiteralWriter(VsnCodegenCtx* ctx) : ctx_(ctx) {}
 
-    void enum_tokens(const VsnType& type, bool resolve, TokenStream& out) {
-        if (resolve) {
-            // `SCENE::macro_utils::PathResolveHelper::<<T as
-            // ECS::template::FromTemplate>::Template>`
-            crate_path(out, ctx_->scene(), {"macro_utils", "PathResolveHelper"});
-            colon2_joint(out);
-            punct(out, '<', Spacing::Joint);
-            qualified_self(out, type.path, ctx_->ecs(), {"template", "FromTemplate"});
-            out.push_colon2();
-            ident(out, "Template");
-            punct(out, '>');
+  private:
+    // The fields of a braced list, each an initialiser of its own; a
+    // duplicate is reported and left out.
+    auto named_items(const VsnFields::Named& named, std::string_view what) {
+        return each(named.fields.size(), [this, &named, what, seen = FieldNames()](
+                                             TokenStream& out, std::size_t i) mutable {
+            const VsnNamedField& field = named.fields[i];
+            if (!seen.insert(field.name)) {
+                std::string message =
+                    "Duplicate field `" + field.name.written() + "` found in " + std::string(what);
+                if (!ctx_) {
+                    message += kNoContextHint;
+                }
+                report(Error(field.name.span, std::move(message)));
+                return;
+            }
+            named_item(field, out);
+        });
+    }
+
+    // The fields of a parenthesised list, in order.
+    auto unnamed_items(const VsnFields::Tuple& tuple) {
+        return each(tuple.fields, [this](TokenStream& out, const VsnUnnamedField& field) {
+            unnamed_item(field, out);
+        });
+    }
+
+  public:
+    void enum_tokens(const VsnType& type, VariantPath path, TokenStream& out) {
+        const Ident& variant = *type.enum_variant;
+        auto fields = [&](TokenStream& o) {
+            std::visit(Overloaded{
+                           [&](const VsnFields::Named& named) {
+                               if (named.struct_update) {
+                                   report(Error(variant.span,
+                                                "Struct update syntax is not supported in enums"));
+                               }
+                               quote_into<"{ #(#fields)* }">(
+                                   o, named_items(named, "VSN enum variant"));
+                           },
+                           [&](const VsnFields::Tuple& tuple) {
+                               quote_into<"(#(#fields)*)">(o, unnamed_items(tuple));
+                           },
+                           [&](const VsnFields::Empty&) {},
+                       },
+                       type.fields.v);
+        };
+        if (path == VariantPath::ThroughTemplate) {
+            quote_into<R"(
+                #scene::macro_utils::PathResolveHelper::<<#t as #ecs::template::FromTemplate>::Template> :: #variant #fields
+            )">(out, ctx_->scene(), type.path, ctx_->ecs(), variant, fields);
         } else {
-            type.path.to_tokens(out);
+            quote_into<"#t:: #variant #fields">(out, type.path, variant, fields);
         }
-        out.push_colon2();
-        out.push(*type.enum_variant);
-        std::visit(Overloaded{
-                       [&](const VsnFields::Named& named) {
-                           if (named.struct_update) {
-                               report(Error(type.enum_variant->span,
-                                            "Struct update syntax is not supported in enums"));
-                           }
-                           TokenStream items;
-                           named_items(named, "VSN enum variant", items);
-                           group(out, Delimiter::Brace, std::move(items));
-                       },
-                       [&](const VsnFields::Tuple& tuple) {
-                           TokenStream items;
-                           unnamed_items(tuple, items);
-                           group(out, Delimiter::Parenthesis, std::move(items));
-                       },
-                       [&](const VsnFields::Empty&) {},
-                   },
-                   type.fields.v);
     }
 
     void struct_init_tokens(const VsnType& type, TokenStream& out) {
         std::visit(Overloaded{
                        [&](const VsnFields::Named& named) {
-                           TokenStream items;
-                           named_items(named, "VSN struct", items);
+                           auto fields = named_items(named, "VSN struct");
                            if (named.struct_update) {
-                               to_tokens(*named.struct_update, items);
+                               quote_into<R"({
+                            #[allow(clippy::needless_update)]
+                            let value = #t { #(#fields)* .. #base };
+                            value
+                        })">(out, type.path, fields, [&](TokenStream& o) {
+                                   to_tokens(*named.struct_update->value, o);
+                               });
                            } else {
-                               range_op(items, false);
-                               velk_macro_utils::FQDefault{}.to_tokens(items);
-                               items.push_colon2();
-                               ident(items, "default");
-                               group(items, Delimiter::Parenthesis, {});
+                               quote_into<R"({
+                            #[allow(clippy::needless_update)]
+                            let value = #t { #(#fields)* .. #default::default() };
+                            value
+                        })">(out, type.path, fields, velk_macro_utils::FQDefault{});
                            }
-                           tokens::quote_into(out,
-                                              "{ #[allow(clippy::needless_update)] let value = "
-                                              "#t { #items }; value }",
-                                              {{"t", type.path}, {"items", std::move(items)}});
                        },
                        [&](const VsnFields::Tuple& tuple) {
-                           type.path.to_tokens(out);
-                           TokenStream items;
-                           unnamed_items(tuple, items);
-                           group(out, Delimiter::Parenthesis, std::move(items));
+                           quote_into<"#t(#(#fields)*)">(out, type.path, unnamed_items(tuple));
                        },
                        [&](const VsnFields::Empty&) { type.path.to_tokens(out); },
                    },
@@ -91,38 +109,33 @@ class LiteralWriter {
 
     void init_tokens(const VsnType& type, TokenStream& out) {
         if (type.enum_variant) {
-            enum_tokens(type, false, out);
+            enum_tokens(type, VariantPath::AsWritten, out);
         } else {
             struct_init_tokens(type, out);
         }
     }
 
     void named_item(const VsnNamedField& field, TokenStream& out) {
-        out.push(field.name);
         if (field.value) {
-            punct(out, ':');
-            value(*field.value, out);
+            quote_into<"#name: #value,">(out, field.name,
+                                         [&](TokenStream& o) { value(*field.value, o); });
         } else if (field.is_shorthand) {
-            punct(out, ':');
-            out.push(field.name);
-            into_call(out);
+            quote_into<"#name: #name.into(),">(out, field.name);
         } else {
             std::string message = "Field `" + field.name.written() + "` is missing a value";
             if (ctx_) {
                 ctx_->errors.emplace_back(field.name.span, std::move(message));
+                quote_into<"#name,">(out, field.name);
             } else {
                 // `name,` would read a variable of that name; without a place
                 // to record the problem it is written where the value goes.
-                punct(out, ':');
-                compile_error(out, field.name.span, std::move(message));
+                quote_into<"#name: #error,">(out, field.name, Error(field.name.span, message));
             }
         }
-        punct(out, ',');
     }
 
     void unnamed_item(const VsnUnnamedField& field, TokenStream& out) {
-        value(*field.value, out);
-        punct(out, ',');
+        quote_into<"#value,">(out, [&](TokenStream& o) { value(*field.value, o); });
     }
 
     // Problems found without a context, as compile errors to write in place.
@@ -145,36 +158,14 @@ class LiteralWriter {
         }
     }
 
-    void named_items(const VsnFields::Named& named, std::string_view what, TokenStream& out) {
-        FieldNames seen;
-        for (const VsnNamedField& field : named.fields) {
-            if (!seen.insert(field.name)) {
-                std::string message =
-                    "Duplicate field `" + field.name.written() + "` found in " + std::string(what);
-                if (!ctx_) {
-                    message += kNoContextHint;
-                }
-                report(Error(field.name.span, std::move(message)));
-                continue;
-            }
-            named_item(field, out);
-        }
-    }
-
-    void unnamed_items(const VsnFields::Tuple& tuple, TokenStream& out) {
-        for (const VsnUnnamedField& field : tuple.fields) {
-            unnamed_item(field, out);
-        }
-    }
-
     VsnCodegenCtx* ctx_;
     std::vector<Error> in_place_;
 };
 
 }  // namespace
 
-void enum_tokens(const VsnType& type, VsnCodegenCtx& ctx, bool resolve, TokenStream& out) {
-    LiteralWriter(&ctx).enum_tokens(type, resolve, out);
+void enum_tokens(const VsnType& type, VsnCodegenCtx& ctx, VariantPath path, TokenStream& out) {
+    LiteralWriter(&ctx).enum_tokens(type, path, out);
 }
 
 void init_tokens(const VsnType& type, VsnCodegenCtx& ctx, TokenStream& out) {
@@ -193,9 +184,9 @@ void to_init_tokens(const VsnUnnamedField& field, VsnCodegenCtx& ctx, TokenStrea
     LiteralWriter(&ctx).unnamed_item(field, out);
 }
 
-Result<TokenStream> enum_tokens(const VsnType& type, VsnCodegenCtx& ctx, bool resolve) {
+Result<TokenStream> enum_tokens(const VsnType& type, VsnCodegenCtx& ctx, VariantPath path) {
     TokenStream out;
-    enum_tokens(type, ctx, resolve, out);
+    enum_tokens(type, ctx, path, out);
     return out;
 }
 
@@ -206,8 +197,7 @@ Result<TokenStream> init_tokens(const VsnType& type, VsnCodegenCtx& ctx) {
 }
 
 void to_tokens(const VsnStructUpdate& update, TokenStream& out) {
-    range_op(out, false);
-    to_tokens(*update.value, out);
+    quote_into<".. #base">(out, [&](TokenStream& o) { to_tokens(*update.value, o); });
 }
 
 namespace detail {
@@ -223,14 +213,9 @@ void literal_free(const VsnType& type, TokenStream& out) {
         out.append(std::move(tokens));
         return;
     }
-    // `{ compile_error!{..} .. VALUE }`: the errors stand beside the value
-    // they concern, and the block still has the value's type.
-    TokenStream block;
-    for (const Error& error : errors) {
-        error.to_tokens(block);
-    }
-    block.append(std::move(tokens));
-    group(out, Delimiter::Brace, std::move(block));
+    // The errors stand beside the value they concern, and the block still
+    // has the value's type.
+    quote_into<"{ #(#errors)* #value }">(out, errors, std::move(tokens));
 }
 
 }  // namespace detail

@@ -10,104 +10,80 @@ namespace vsn {
 
 using namespace detail;
 
-namespace detail {
-
-void push_members(TokenStream& out, const MemberPath& path) {
+// A chain of member accesses, which every assignment of a patch starts
+// with: written straight into place rather than through a template of its
+// own, since it is the innermost loop of every patch.
+void MemberPath::to_tokens(TokenStream& out) const {
     // The links point from the last member back to the first.
-    const MemberPath* links[64];
-    std::size_t depth = 0;
+    const MemberPath* inline_links[64];
     std::vector<const MemberPath*> deep;
-    for (const MemberPath* link = &path; link != nullptr; link = link->parent) {
-        if (depth < 64) {
-            links[depth++] = link;
-        } else {
-            deep.push_back(link);
-        }
+    std::size_t depth = 0;
+    for (const MemberPath* link = this; link != nullptr; link = link->parent) {
+        ++depth;
     }
-    auto write = [&](const MemberPath& link, bool first) {
-        if (!first) {
-            punct(out, '.');
-        }
-        if (link.name) {
-            out.push(*link.name);
-        } else {
-            out.push(Literal(std::to_string(link.index), link.index_span));
-        }
-    };
-    bool first = true;
-    for (std::size_t i = deep.size(); i-- > 0;) {
-        write(*deep[i], first);
-        first = false;
+    const MemberPath** links = inline_links;
+    if (depth > 64) {
+        deep.resize(depth);
+        links = deep.data();
     }
-    for (std::size_t i = depth; i-- > 0;) {
-        write(*links[i], first);
-        first = false;
+    std::size_t at = depth;
+    for (const MemberPath* link = this; link != nullptr; link = link->parent) {
+        links[--at] = link;
+    }
+    for (std::size_t i = 0; i < depth; ++i) {
+        if (i > 0) {
+            out.push(tokens::Punct{'.', tokens::Spacing::Alone, Span::call_site()});
+        }
+        if (links[i]->name) {
+            out.push(*links[i]->name);
+        } else {
+            out.push(Literal(std::to_string(links[i]->index), links[i]->index_span));
+        }
     }
 }
-
-}  // namespace detail
-
-namespace {
-
-// `MEMBERS = `: the start of an assignment; the value and its `;` follow.
-void assign_to(TokenStream& out, const MemberPath& path) {
-    push_members(out, path);
-    punct(out, '=');
-}
-
-}  // namespace
 
 std::size_t patch_tokens(const VsnType& type, VsnCodegenCtx& ctx, const MemberPath& member_path,
-                         bool is_root, bool props_pass, bool allow_props, TokenStream& out) {
-    if (type.enum_variant && !props_pass) {
-        // `MEMBERS = VARIANT.into();`
-        assign_to(out, member_path);
-        enum_tokens(type, ctx, false, out);
-        into_call(out);
-        punct(out, ';');
+                         PatchOptions options, TokenStream& out) {
+    if (type.enum_variant && options.fields != PatchFields::Props) {
+        quote_into<"#members = #variant.into();">(out, member_path, [&](TokenStream& o) {
+            enum_tokens(type, ctx, VariantPath::AsWritten, o);
+        });
         return 1;
     }
-    return struct_patch_tokens(type, ctx, member_path, is_root, props_pass, allow_props, out);
+    return struct_patch_tokens(type, ctx, member_path, options, out);
 }
 
 Result<Statements> patch_tokens(const VsnType& type, VsnCodegenCtx& ctx,
-                                const MemberPath& member_path, bool is_root, bool props_pass,
-                                bool allow_props) {
+                                const MemberPath& member_path, PatchOptions options) {
     Statements out;
-    out.count = patch_tokens(type, ctx, member_path, is_root, props_pass, allow_props, out.tokens);
+    out.count = patch_tokens(type, ctx, member_path, options, out.tokens);
     return out;
 }
 
 std::size_t struct_patch_tokens(const VsnType& type, VsnCodegenCtx& ctx,
-                                const MemberPath& member_path, bool is_root, bool props_pass,
-                                bool allow_props, TokenStream& out) {
+                                const MemberPath& member_path, PatchOptions options,
+                                TokenStream& out) {
+    const bool props_pass = options.fields == PatchFields::Props;
     const auto* tuple = std::get_if<VsnFields::Tuple>(&type.fields.v);
     if (tuple && props_pass) {
         // Positional fields are never props.
         return 0;
     }
     std::size_t count = 0;
-    if (!is_root) {
-        // `SCENE::macro_utils::touch_type::<T>();`
-        crate_path(out, ctx.scene(), {"macro_utils", "touch_type"});
-        colon2_joint(out);
-        punct(out, '<');
-        type.path.to_tokens(out);
-        punct(out, '>');
-        group(out, Delimiter::Parenthesis, {});
-        punct(out, ';');
+    if (options.target == PatchTarget::Member) {
+        quote_into<"#scene::macro_utils::touch_type::< #t>();">(out, ctx.scene(), type.path);
         ++count;
     }
     if (const auto* named = std::get_if<VsnFields::Named>(&type.fields.v)) {
         if (named->struct_update) {
             // The base replaces the whole value, so it goes before the fields
             // although it is written after them.
+            auto base = [&](TokenStream& o) { to_tokens(*named->struct_update->value, ctx, o); };
             if (member_path.is_single()) {
-                punct(out, '*');
+                quote_into<"* #members = #base;">(out, member_path, base);
+            } else {
+                quote_into<"#members = #base;">(out, member_path, base);
             }
-            assign_to(out, member_path);
-            to_tokens(*named->struct_update->value, ctx, out);
-            punct(out, ';');
             ++count;
         }
         FieldNames seen;
@@ -122,7 +98,7 @@ std::size_t struct_patch_tokens(const VsnType& type, VsnCodegenCtx& ctx,
                     continue;
                 }
                 count += to_patch_tokens(field, ctx, field.is_prop ? props_path : member_path, out);
-            } else if (field.is_prop && !props_pass && !allow_props) {
+            } else if (field.is_prop && options.fields == PatchFields::Component) {
                 std::string t = velk_macro_utils::path_to_string(type.path);
                 ctx.errors.emplace_back(
                     field.name.span,
@@ -140,43 +116,42 @@ std::size_t struct_patch_tokens(const VsnType& type, VsnCodegenCtx& ctx,
     return count;
 }
 
+namespace {
+
+// A field's value: a typed value patched in place, member by member, or one
+// assignment.
+std::size_t patch_value(const VsnValue& value, VsnCodegenCtx& ctx, const MemberPath& path,
+                        TokenStream& out) {
+    if (const auto* typed = std::get_if<VsnValue::Type>(&value.v)) {
+        return patch_tokens(typed->type, ctx, path,
+                            {.target = PatchTarget::Member, .fields = PatchFields::Component}, out);
+    }
+    quote_into<"#members = #value;">(out, path, [&](TokenStream& o) { to_tokens(value, ctx, o); });
+    return 1;
+}
+
+}  // namespace
+
 std::size_t to_patch_tokens(const VsnNamedField& field, VsnCodegenCtx& ctx,
                             const MemberPath& member_path, TokenStream& out) {
     const MemberPath path = member_path.field(field.name);
     if (field.value) {
-        if (const auto* typed = std::get_if<VsnValue::Type>(&field.value->v)) {
-            return patch_tokens(typed->type, ctx, path, false, false, false, out);
-        }
-        assign_to(out, path);
-        to_tokens(*field.value, ctx, out);
-        punct(out, ';');
-        return 1;
+        return patch_value(*field.value, ctx, path, out);
     }
     if (field.is_shorthand) {
-        // `MEMBERS = NAME.into();`
-        assign_to(out, path);
-        out.push(field.name);
-        into_call(out);
-        punct(out, ';');
+        quote_into<"#members = #name.into();">(out, path, field.name);
         return 1;
     }
     ctx.errors.emplace_back(field.name.span,
                             "Field `" + field.name.written() + "` is missing a value");
-    push_members(out, path);
-    punct(out, ';');
+    quote_into<"#members;">(out, path);
     return 1;
 }
 
 std::size_t to_patch_tokens(const VsnUnnamedField& field, VsnCodegenCtx& ctx,
                             const MemberPath& member_path, TokenStream& out) {
-    const MemberPath path = member_path.position(field.member, field.member_span);
-    if (const auto* typed = std::get_if<VsnValue::Type>(&field.value->v)) {
-        return patch_tokens(typed->type, ctx, path, false, false, false, out);
-    }
-    assign_to(out, path);
-    to_tokens(*field.value, ctx, out);
-    punct(out, ';');
-    return 1;
+    return patch_value(*field.value, ctx, member_path.position(field.member, field.member_span),
+                       out);
 }
 
 }  // namespace vsn

@@ -2,7 +2,6 @@
 // body, preceded by the warning blocks, the call counter, the hoisted values
 // and the collected errors.
 
-#include "tokens/quote.hpp"
 #include "vsn/codegen/support.hpp"
 
 namespace vsn {
@@ -18,7 +17,20 @@ bool has_preamble(const VsnCodegenCtx& ctx) {
            !ctx.errors.empty();
 }
 
-// WARNINGS COUNTER HOISTED ERRORS, in this order, appended to `out`.
+// One id per evaluation of the scene, so that entity references of two
+// evaluations never meet; only needed when entities are referenced.
+std::optional<TokenStream> call_counter(const VsnCodegenCtx& ctx) {
+    if (ctx.entity_refs.refs.empty()) {
+        return std::nullopt;
+    }
+    return quote<R"(
+        static _CALL_ID: #scene::macro_utils::CallCounter = #scene::macro_utils::CallCounter::new();
+        let _call_id = _CALL_ID.increment();
+    )">(ctx.scene());
+}
+
+// What goes before the body, in this order, written into the block that
+// ends with the body; the context's lists are emptied.
 void preamble(VsnCodegenCtx& ctx, TokenStream& out) {
     std::size_t size = 0;
     for (const TokenStream& warning : ctx.warnings) {
@@ -28,67 +40,35 @@ void preamble(VsnCodegenCtx& ctx, TokenStream& out) {
         size += let.size();
     }
     out.reserve(out.size() + size + 16);
-    for (TokenStream& warning : ctx.warnings) {
-        out.append(std::move(warning));
-    }
+    quote_into<"#(#warnings)* #counter #(#hoisted)* #(#errors)*">(
+        out, std::move(ctx.warnings), call_counter(ctx), std::move(ctx.hoisted.lets), ctx.errors);
     ctx.warnings.clear();
-    if (!ctx.entity_refs.refs.empty()) {
-        // One id per evaluation of the scene, so that entity references of
-        // two evaluations never meet.
-        tokens::quote_into(out,
-                           "static _CALL_ID: #scene::macro_utils::CallCounter = "
-                           "#scene::macro_utils::CallCounter::new();"
-                           "let _call_id = _CALL_ID.increment();",
-                           {{"scene", ctx.scene()}});
-    }
-    for (TokenStream& let : ctx.hoisted.lets) {
-        out.append(std::move(let));
-    }
     ctx.hoisted.lets.clear();
-    for (const Error& error : ctx.errors) {
-        error.to_tokens(out);
-    }
 }
 
 }  // namespace
 
-// `SCENE::SceneScope(BODY)`, or `SCENE::SceneScope({ PREAMBLE BODY })`.
 TokenStream into_tokens(VsnRoot&& root, VsnCodegenCtx& ctx) {
     ctx.validate_macro_uses_braces();
     TokenStream body;
     into_tokens(std::move(root.vsn), ctx, body);
-    TokenStream out;
-    crate_path(out, ctx.scene(), {"SceneScope"});
     if (!has_preamble(ctx)) {
-        group(out, Delimiter::Parenthesis, std::move(body));
-        return out;
+        return quote<"#scene::SceneScope(#body)">(ctx.scene(), std::move(body));
     }
-    TokenStream block;
-    preamble(ctx, block);
-    block.append(std::move(body));
-    TokenStream arg;
-    group(arg, Delimiter::Brace, std::move(block));
-    group(out, Delimiter::Parenthesis, std::move(arg));
-    return out;
+    return quote<"#scene::SceneScope({ #preamble #body })">(
+        ctx.scene(), [&](TokenStream& o) { preamble(ctx, o); }, std::move(body));
 }
 
-// `SCENE::SceneListScope(BODY)`, or `{ PREAMBLE SCENE::SceneListScope(BODY) }`.
+// The block stands outside the scope call here, inside it for `vsn!`.
 TokenStream into_tokens(VsnListRoot&& root, VsnCodegenCtx& ctx) {
     ctx.validate_macro_uses_braces();
     TokenStream body;
     into_tokens(std::move(root.items), ctx, body);
-    TokenStream out;
     if (!has_preamble(ctx)) {
-        crate_path(out, ctx.scene(), {"SceneListScope"});
-        group(out, Delimiter::Parenthesis, std::move(body));
-        return out;
+        return quote<"#scene::SceneListScope(#body)">(ctx.scene(), std::move(body));
     }
-    TokenStream block;
-    preamble(ctx, block);
-    crate_path(block, ctx.scene(), {"SceneListScope"});
-    group(block, Delimiter::Parenthesis, std::move(body));
-    group(out, Delimiter::Brace, std::move(block));
-    return out;
+    return quote<"{ #preamble #scene::SceneListScope(#body) }">(
+        [&](TokenStream& o) { preamble(ctx, o); }, ctx.scene(), std::move(body));
 }
 
 }  // namespace vsn

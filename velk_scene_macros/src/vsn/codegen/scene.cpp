@@ -9,95 +9,46 @@ using namespace detail;
 
 namespace {
 
-// `<T as SCENE::PatchFromTemplate>::patch(move |__value, _context| { BODY })`
-void patch_from_template(TokenStream& out, const VsnType& type, const VsnCodegenCtx& ctx,
-                         TokenStream&& body) {
-    qualified_self(out, type.path, ctx.scene(), {"PatchFromTemplate"});
-    out.push_colon2();
-    ident(out, "patch");
-    TokenStream closure;
-    closure.reserve(7);
-    ident(closure, "move");
-    punct(closure, '|');
-    ident(closure, "__value");
-    punct(closure, ',');
-    ident(closure, "_context");
-    punct(closure, '|');
-    group(closure, Delimiter::Brace, std::move(body));
-    group(out, Delimiter::Parenthesis, std::move(closure));
-}
-
 // A scene component: its props made by `Default` and patched field by
 // field, then its scene, patched in turn when fields of the component are
-// written:
-//
-//   { let mut __props = <<T as SCENE::SceneComponent>::Props as DEFAULT>::default();
-//     let __props_ref = &mut __props;
-//     PROPS
-//     <T as SCENE::SceneComponent>::scene(__props) }
-//
-// with `(SCENE_CALL, <T as SCENE::PatchFromTemplate>::patch(..))` as the
-// last line when the component itself is patched. Every scene component of
-// a scene writes this, so it is written token by token.
+// written. The props are written (and their values hoisted) before the
+// component's own fields.
 void scene_component(const VsnType& type, VsnCodegenCtx& ctx, TokenStream& out) {
-    TokenStream block;
-    ident(block, "let");
-    ident(block, "mut");
-    ident(block, "__props");
-    punct(block, '=');
-    punct(block, '<', Spacing::Joint);
-    qualified_self(block, type.path, ctx.scene(), {"SceneComponent"});
-    block.push_colon2();
-    ident(block, "Props");
-    ident(block, "as");
-    velk_macro_utils::FQDefault{}.to_tokens(block);
-    punct(block, '>', Spacing::Joint);
-    block.push_colon2();
-    ident(block, "default");
-    group(block, Delimiter::Parenthesis, {});
-    punct(block, ';');
-    ident(block, "let");
-    ident(block, "__props_ref");
-    punct(block, '=');
-    punct(block, '&');
-    ident(block, "mut");
-    ident(block, "__props");
-    punct(block, ';');
-
     const Ident props_ref("__props_ref", Span::call_site());
-    patch_tokens(type, ctx, MemberPath::root(props_ref), false, true, true, block);
-
-    // The component's own fields: `*__value = VARIANT;` for an enum variant,
-    // otherwise their statements, if any.
-    TokenStream patch_body;
-    bool patched = true;
-    if (type.enum_variant) {
-        punct(patch_body, '*');
-        ident(patch_body, "__value");
-        punct(patch_body, '=');
-        enum_tokens(type, ctx, true, patch_body);
-        punct(patch_body, ';');
-    } else {
-        const Ident value("__value", Span::call_site());
-        patched =
-            patch_tokens(type, ctx, MemberPath::root(value), true, false, true, patch_body) > 0;
-    }
-
-    TokenStream call;
-    qualified_self(call, type.path, ctx.scene(), {"SceneComponent"});
-    call.push_colon2();
-    ident(call, "scene");
-    TokenStream props;
-    ident(props, "__props");
-    group(call, Delimiter::Parenthesis, std::move(props));
-    if (patched) {
-        punct(call, ',');
-        patch_from_template(call, type, ctx, std::move(patch_body));
-        group(block, Delimiter::Parenthesis, std::move(call));
-    } else {
-        block.append(std::move(call));
-    }
-    group(out, Delimiter::Brace, std::move(block));
+    auto props = [&](TokenStream& o) {
+        patch_tokens(type, ctx, MemberPath::root(props_ref),
+                     {.target = PatchTarget::Member, .fields = PatchFields::Props}, o);
+    };
+    auto scene_call = [&](TokenStream& o) {
+        // The component's own fields: the variant for an enum variant,
+        // otherwise their statements, if any.
+        TokenStream patch;
+        if (type.enum_variant) {
+            quote_into<"*__value = #variant;">(patch, [&](TokenStream& v) {
+                enum_tokens(type, ctx, VariantPath::ThroughTemplate, v);
+            });
+        } else {
+            const Ident value("__value", Span::call_site());
+            patch_tokens(type, ctx, MemberPath::root(value),
+                         {.target = PatchTarget::Whole, .fields = PatchFields::SceneComponent},
+                         patch);
+            if (patch.empty()) {
+                quote_into<"<#t as #scene::SceneComponent>::scene(__props)">(o, type.path,
+                                                                             ctx.scene());
+                return;
+            }
+        }
+        quote_into<R"((
+            <#t as #scene::SceneComponent>::scene(__props),
+            <#t as #scene::PatchFromTemplate>::patch(move |__value, _context| { #patch })
+        ))">(o, type.path, ctx.scene(), std::move(patch));
+    };
+    quote_into<R"({
+        let mut __props = <<#t as #scene::SceneComponent>::Props as #default>::default();
+        let __props_ref = &mut __props;
+        #props
+        #scene_call
+    })">(out, type.path, ctx.scene(), velk_macro_utils::FQDefault{}, props, scene_call);
 }
 
 }  // namespace
@@ -105,11 +56,8 @@ void scene_component(const VsnType& type, VsnCodegenCtx& ctx, TokenStream& out) 
 void into_tokens(VsnScene&& scene, VsnCodegenCtx& ctx, TokenStream& out) {
     std::visit(Overloaded{
                    [&](VsnScene::Asset& a) {
-                       // `SCENE::CachedSceneAsset::from(PATH)`
-                       crate_path(out, ctx.scene(), {"CachedSceneAsset", "from"});
-                       TokenStream path;
-                       path.push(a.path.token);
-                       group(out, Delimiter::Parenthesis, std::move(path));
+                       quote_into<"#scene::CachedSceneAsset::from(#path)">(out, ctx.scene(),
+                                                                           a.path.token);
                    },
                    [&](VsnScene::Function& f) { into_tokens(std::move(f.function), ctx, out); },
                    [&](VsnScene::Type& t) { scene_component(t.type, ctx, out); },
@@ -119,49 +67,36 @@ void into_tokens(VsnScene&& scene, VsnCodegenCtx& ctx, TokenStream& out) {
 }
 
 void into_tokens(VsnSceneFn&& function, VsnCodegenCtx& ctx, TokenStream& out) {
-    // `SCENE::SceneScope(PATH ARGS)`
-    TokenStream call = tokens::to_token_stream(function.path);
-    into_tokens(std::move(function.args), ctx, call);
-    crate_path(out, ctx.scene(), {"SceneScope"});
-    group(out, Delimiter::Parenthesis, std::move(call));
+    quote_into<"#scene::SceneScope(#path #args)">(
+        out, ctx.scene(), function.path,
+        [&](TokenStream& o) { into_tokens(std::move(function.args), ctx, o); });
 }
 
 void into_tokens(VsnFnArgs&& args, VsnCodegenCtx& ctx, TokenStream& out) {
-    TokenStream items;
-    for (std::size_t i = 0; i < args.args.size(); ++i) {
-        if (i > 0) {
-            punct(items, ',');
-        }
-        into_tokens(std::move(args.args[i]), ctx, items);
-    }
-    group(out, Delimiter::Parenthesis, std::move(items));
+    quote_into<"(#(#args),*)">(out, each(args.args, [&](TokenStream& o, VsnFnArg& arg) {
+                                   into_tokens(std::move(arg), ctx, o);
+                               }));
 }
 
 void into_tokens(VsnFnArg&& arg, VsnCodegenCtx& ctx, TokenStream& out) {
-    std::visit(
-        Overloaded{
-            [&](VsnFnArg::EntityRefList& list) {
-                TokenStream items;
-                for (std::size_t i = 0; i < list.values.size(); ++i) {
-                    if (i > 0) {
-                        punct(items, ',');
-                    }
-                    to_tokens(list.values[i], ctx, items);
-                }
-                group(out, Delimiter::Bracket, std::move(items));
-            },
-            [&](VsnFnArg::EntityRef& ref) {
-                // `ECS::template::EntityTemplate::SceneEntityReference(
-                //     ECS::template::SceneEntityReference::new(LOCATION, INDEX, _call_id))`
-                std::size_t index = ctx.entity_refs.get(ref.ident.written());
-                TokenStream reference;
-                scene_entity_reference(reference, ctx, index, false);
-                crate_path(out, ctx.ecs(), {"template", "EntityTemplate", "SceneEntityReference"});
-                group(out, Delimiter::Parenthesis, std::move(reference));
-            },
-            [&](VsnFnArg::Tokens& t) { out.append(std::move(t.tokens)); },
-        },
-        arg.v);
+    std::visit(Overloaded{
+                   [&](VsnFnArg::EntityRefList& list) {
+                       quote_into<"[#(#values),*]">(
+                           out, each(list.values, [&](TokenStream& o, const VsnValue& value) {
+                               to_tokens(value, ctx, o);
+                           }));
+                   },
+                   [&](VsnFnArg::EntityRef& ref) {
+                       const std::size_t index = ctx.entity_refs.get(ref.ident.written());
+                       quote_into<R"(
+                           #ecs::template::EntityTemplate::SceneEntityReference(
+                               #ecs::template::SceneEntityReference::new(#location, #index, _call_id)
+                           )
+                       )">(out, ctx.ecs(), ctx.location, usize_literal(index));
+                   },
+                   [&](VsnFnArg::Tokens& t) { out.append(std::move(t.tokens)); },
+               },
+               arg.v);
 }
 
 void into_tokens(VsnSceneListItems&& items, VsnCodegenCtx& ctx, TokenStream& out) {
@@ -177,12 +112,9 @@ void into_tokens(VsnSceneListItems&& items, VsnCodegenCtx& ctx, TokenStream& out
         std::visit(
             Overloaded{
                 [&](VsnSceneListItem::EntityScene& e) {
-                    // `SCENE::EntityScene(ENTITY)`
-                    TokenStream entity;
-                    into_tokens(std::move(e.scene), ctx, entity);
-                    TokenStream& part = tuple.next();
-                    crate_path(part, ctx.scene(), {"EntityScene"});
-                    group(part, Delimiter::Parenthesis, std::move(entity));
+                    quote_into<"#scene::EntityScene(#entity)">(
+                        tuple.next(), ctx.scene(),
+                        [&](TokenStream& o) { into_tokens(std::move(e.scene), ctx, o); });
                 },
                 [&](VsnSceneListItem::Expression& e) { tuple.next().append(std::move(e.tokens)); },
             },

@@ -1,6 +1,5 @@
 // Field and argument values, with the generation context and without it.
 
-#include "tokens/quote.hpp"
 #include "vsn/codegen/support.hpp"
 
 namespace vsn {
@@ -16,13 +15,27 @@ bool is_range(const VsnValue& value) {
 // A range side that is itself a range goes in parentheses: `0..1..2` is no
 // Rust, `0..(1..2)` is.
 template <class WriteSide>
-void push_range_side(TokenStream& out, const VsnValue& side, WriteSide write) {
+void range_side(TokenStream& out, const VsnValue& side, WriteSide write) {
     if (is_range(side)) {
-        TokenStream inner;
-        write(inner);
-        group(out, Delimiter::Parenthesis, std::move(inner));
+        quote_into<"(#side)">(out, write);
     } else {
         write(out);
+    }
+}
+
+// A range, the start written (and its values hoisted) before the end.
+template <class WriteSide>
+void range(TokenStream& out, const VsnValue::Range& range, WriteSide write) {
+    auto start = [&](TokenStream& o) {
+        range_side(o, *range.start, [&](TokenStream& s) { write(*range.start, s); });
+    };
+    auto end = [&](TokenStream& o) {
+        range_side(o, *range.end, [&](TokenStream& s) { write(*range.end, s); });
+    };
+    if (range.inclusive) {
+        quote_into<"#start ..= #end">(out, start, end);
+    } else {
+        quote_into<"#start .. #end">(out, start, end);
     }
 }
 
@@ -33,26 +46,14 @@ void to_tokens(const VsnValue& value, VsnCodegenCtx& ctx, TokenStream& out) {
                    [&](const VsnValue::LitValue&) { to_tokens(value, out); },
                    [&](const VsnValue::Type& type) { init_tokens(type.type, ctx, out); },
                    [&](const VsnValue::EntityRef& ref) {
-                       // `ECS::template::EntityTemplate::from_reference(LOCATION, INDEX, _call_id)`
-                       std::size_t index = ctx.entity_refs.get(ref.ident.written());
-                       crate_path(out, ctx.ecs(), {"template", "EntityTemplate", "from_reference"});
-                       TokenStream args;
-                       args.reserve(5);
-                       args.append(ctx.location);
-                       punct(args, ',');
-                       args.push(usize_literal(index));
-                       punct(args, ',');
-                       ident(args, "_call_id");
-                       group(out, Delimiter::Parenthesis, std::move(args));
+                       const std::size_t index = ctx.entity_refs.get(ref.ident.written());
+                       quote_into<R"(
+                    #ecs::template::EntityTemplate::from_reference(#location, #index, _call_id)
+                )">(out, ctx.ecs(), ctx.location, usize_literal(index));
                    },
-                   [&](const VsnValue::Range& range) {
-                       // The start is rendered (and its values hoisted) before the end.
-                       push_range_side(out, *range.start, [&](TokenStream& side) {
-                           to_tokens(*range.start, ctx, side);
-                       });
-                       range_op(out, range.inclusive);
-                       push_range_side(out, *range.end, [&](TokenStream& side) {
-                           to_tokens(*range.end, ctx, side);
+                   [&](const VsnValue::Range& r) {
+                       range(out, r, [&](const VsnValue& side, TokenStream& o) {
+                           to_tokens(side, ctx, o);
                        });
                    },
                    // Expressions, closures, identifiers and tuples.
@@ -86,43 +87,23 @@ bool has_suffix(const Lit& lit) {
 void to_tokens(const VsnValue& value, TokenStream& out) {
     std::visit(
         Overloaded{
-            [&](const VsnValue::Expression& e) {
-                group(out, Delimiter::Brace, TokenStream(e.tokens));
-                into_call(out);
-            },
-            [&](const VsnValue::Closure& c) {
-                group(out, Delimiter::Parenthesis, TokenStream(c.tokens));
-                into_call(out);
-            },
-            [&](const VsnValue::IdentValue& i) {
-                TokenStream inner;
-                inner.push(i.ident);
-                group(out, Delimiter::Parenthesis, std::move(inner));
-                into_call(out);
-            },
+            [&](const VsnValue::Expression& e) { quote_into<"{ #e }.into()">(out, e.tokens); },
+            [&](const VsnValue::Closure& c) { quote_into<"(#c).into()">(out, c.tokens); },
+            [&](const VsnValue::IdentValue& i) { quote_into<"(#i).into()">(out, i.ident); },
             [&](const VsnValue::LitValue& l) {
                 if (is_string_literal(l.lit)) {
-                    l.lit.to_tokens(out);
-                    into_call(out);
+                    quote_into<"#lit.into()">(out, l.lit);
                 } else if (has_suffix(l.lit)) {
-                    TokenStream inner;
-                    l.lit.to_tokens(inner);
-                    group(out, Delimiter::Parenthesis, std::move(inner));
-                    into_call(out);
+                    quote_into<"(#lit).into()">(out, l.lit);
                 } else {
                     l.lit.to_tokens(out);
                 }
             },
             [&](const VsnValue::Type& t) { literal_free(t.type, out); },
             [&](const VsnValue::Tuple& t) {
-                TokenStream inner;
-                for (std::size_t i = 0; i < t.tuple.values.size(); ++i) {
-                    if (i > 0) {
-                        punct(inner, ',');
-                    }
-                    to_tokens(t.tuple.values[i], inner);
-                }
-                group(out, Delimiter::Parenthesis, std::move(inner));
+                quote_into<"(#(#values),*)">(
+                    out, each(t.tuple.values,
+                              [](TokenStream& o, const VsnValue& v) { to_tokens(v, o); }));
             },
             [&](const VsnValue::EntityRef& r) {
                 // Without the context there is no name table to give an index.
@@ -132,10 +113,7 @@ void to_tokens(const VsnValue& value, TokenStream& out) {
                                   "write this value as a Rust expression inside `{ }` instead");
             },
             [&](const VsnValue::Range& r) {
-                push_range_side(out, *r.start,
-                                [&](TokenStream& side) { to_tokens(*r.start, side); });
-                range_op(out, r.inclusive);
-                push_range_side(out, *r.end, [&](TokenStream& side) { to_tokens(*r.end, side); });
+                range(out, r, [](const VsnValue& side, TokenStream& o) { to_tokens(side, o); });
             },
         },
         value.v);

@@ -68,10 +68,7 @@ Result<VsnEntry> parse_type_entry(Cursor& input, const Cursor& path_start, Path 
         return VsnEntry{
             VsnEntry::RelatedSceneList{VsnRelatedSceneList{std::move(path), std::move(list)}}};
     }
-    std::optional<Ident> enum_variant;
-    if (path_type != PathType::Type) {
-        enum_variant = take_last_path_ident(path);
-    }
+    std::optional<Ident> enum_variant = take_enum_variant(path, path_type);
     Result<VsnFields> fields = VsnFields::parse(input);
     if (!fields) {
         return std::unexpected(std::move(fields).error());
@@ -106,8 +103,7 @@ Result<VsnEntry> VsnEntry::parse(Cursor& input) {
         return VsnEntry{IncludeCachedScene{std::move(scene)}};
     }
     if (input.peek_punct('#')) {
-        input.next();
-        return VsnEntry{EntityName{TRY(syntax::parse_ident(input))}};
+        return VsnEntry{EntityName{TRY(EntityNameIdent::parse(input)).ident}};
     }
     if (input.peek_punct('@')) {
         input.next();

@@ -26,21 +26,6 @@ std::string_view delimiter_name(Delimiter delimiter) {
     return "None";
 }
 
-Result<TokenStream> delimited_tokens(Cursor& input, Delimiter delimiter, const char* expected) {
-    if (!input.peek_group(delimiter)) {
-        return std::unexpected(input.error(expected));
-    }
-    return input.next().group().stream;
-}
-
-// A member after `.`: a named member is any identifier but a keyword (a raw
-// identifier is never one).
-bool peek_member_ident(const Cursor& input) {
-    const TokenTree* tree = input.peek_tree();
-    return tree && tree->is_ident() &&
-           (tree->ident().raw || !syntax::is_keyword(tree->ident().text));
-}
-
 }  // namespace
 
 Result<TokenStream> group_tokens(Cursor& input, Delimiter delimiter) {
@@ -57,19 +42,21 @@ Result<TokenStream> group_tokens(Cursor& input, Delimiter delimiter) {
 }
 
 Result<TokenStream> braced_tokens(Cursor& input) {
-    return delimited_tokens(input, Delimiter::Brace, "expected curly braces");
+    return TRY(delimited_group(input, Delimiter::Brace, "expected curly braces"))->stream;
 }
 
 Result<TokenStream> bracketed_tokens(Cursor& input) {
-    return delimited_tokens(input, Delimiter::Bracket, "expected square brackets");
+    return TRY(bracketed_group(input))->stream;
 }
 
 Result<TokenStream> parenthesized_tokens(Cursor& input) {
-    return delimited_tokens(input, Delimiter::Parenthesis, "expected parentheses");
+    return TRY(parenthesized_group(input))->stream;
 }
 
-std::vector<PieceRange> loose_pieces(const TokenStream& content) {
-    std::vector<PieceRange> pieces;
+Result<LooseTuple> parse_tuple_loose(Cursor& input) {
+    LooseTuple tuple;
+    tuple.group = TRY(parenthesized_group(input));
+    const TokenStream& content = tuple.group->stream;
     std::size_t start = 0;
     bool in_closure = false;
     // Unbounded below on purpose: a stray `>` (of `->`, `=>`, `a > b`) makes
@@ -83,7 +70,7 @@ std::vector<PieceRange> loose_pieces(const TokenStream& content) {
             switch (tree.punct().ch) {
                 case ',':
                     if (!in_closure && angle_depth == 0) {
-                        pieces.push_back(PieceRange{start, i});
+                        tuple.pieces.push_back(LooseTuple::Piece{start, i});
                         start = i + 1;
                     }
                     break;
@@ -102,25 +89,9 @@ std::vector<PieceRange> loose_pieces(const TokenStream& content) {
         }
     }
     if (start < content.size()) {
-        pieces.push_back(PieceRange{start, content.size()});
+        tuple.pieces.push_back(LooseTuple::Piece{start, content.size()});
     }
-    return pieces;
-}
-
-Result<std::vector<TokenStream>> parse_tuple_loose(Cursor& input) {
-    if (!input.peek_group(Delimiter::Parenthesis)) {
-        return std::unexpected(input.error("expected parentheses"));
-    }
-    const TokenStream& content = input.next().group().stream;
-    std::vector<TokenStream> pieces;
-    for (const PieceRange& range : loose_pieces(content)) {
-        TokenStream& piece = pieces.emplace_back();
-        piece.reserve(range.end - range.begin);
-        for (std::size_t i = range.begin; i < range.end; ++i) {
-            piece.push(content[i]);
-        }
-    }
-    return pieces;
+    return tuple;
 }
 
 Result<TokenStream> parse_closure_loose(Cursor& input) {
@@ -149,7 +120,7 @@ Result<TokenStream> parse_extended_dot_expression(Cursor& input) {
     const Cursor begin = input.fork();
     while (input.peek_punct('.')) {
         input.next();
-        if (peek_member_ident(input)) {
+        if (syntax::peek_non_keyword_ident(input)) {
             input.next();
         } else if (input.peek_literal() &&
                    input.peek_tree()->literal().kind() == tokens::LiteralKind::Integer) {
@@ -210,11 +181,6 @@ Result<CommaOrTwoMinus> CommaOrTwoMinus::parse(Cursor& input) {
         return std::unexpected(input.error("Expected ',' or '--'"));
     }
     return CommaOrTwoMinus{};
-}
-
-Result<EntityNameIdent> EntityNameIdent::parse(Cursor& input) {
-    TRY_VOID(input.parse_one_punct('#'));
-    return EntityNameIdent{TRY(syntax::parse_ident(input))};
 }
 
 }  // namespace vsn

@@ -75,12 +75,9 @@ Result<Vsn> Vsn::parse(Cursor& input) {
 }
 
 Result<VsnSceneList> VsnSceneList::parse(Cursor& input) {
-    if (!input.peek_group(Delimiter::Bracket)) {
-        return std::unexpected(input.error("expected square brackets"));
-    }
     // Related lists hold entities that hold related lists: bound the depth.
     syntax::RecursionGuard guard = TRY(syntax::RecursionGuard::enter(input));
-    Cursor inner = Cursor::over_group(input.next().group());
+    Cursor inner = Cursor::over_group(*TRY(bracketed_group(input)));
     return VsnSceneList{TRY(VsnSceneListItems::parse(inner))};
 }
 

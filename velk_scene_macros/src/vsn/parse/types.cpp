@@ -15,13 +15,11 @@ namespace {
 
 // The rest of a typed value once its path has been read.
 Result<VsnType> parse_type_after_path(Cursor& input, Path path) {
-    std::optional<Ident> enum_variant;
-    switch (PathType::new_(path)) {
+    const PathType path_type = PathType::new_(path);
+    switch (path_type) {
         case PathType::Type:
-            break;
         case PathType::Enum:
         case PathType::TypeConst:
-            enum_variant = take_last_path_ident(path);
             break;
         case PathType::Const:
             return std::unexpected(
@@ -33,6 +31,7 @@ Result<VsnType> parse_type_after_path(Cursor& input, Path path) {
                 tokens::to_token_stream(path),
                 "Expected a path to a VSN type but encountered a path to a function."));
     }
+    std::optional<Ident> enum_variant = take_enum_variant(path, path_type);
     Result<VsnFields> fields = VsnFields::parse(input);
     if (!fields) {
         return std::unexpected(std::move(fields).error());
@@ -46,11 +45,6 @@ std::size_t elements_room(const Group& group) {
     const auto commas = std::ranges::count_if(
         group.stream, [](const TokenTree& tree) { return tree.is_punct(','); });
     return static_cast<std::size_t>(commas) + 1;
-}
-
-// `..` begins a struct update.
-bool peek_struct_update(const Cursor& input) {
-    return input.peek_punct('.') && input.peek_punct('.', 1);
 }
 
 }  // namespace
@@ -78,11 +72,15 @@ Result<VsnFields> VsnFields::parse(Cursor& input) {
         bool update_not_last = false;
         TRY_VOID(for_each_comma_element(inner, [&](Cursor& element_input) -> Result<void> {
             update_not_last = update_not_last || named.struct_update.has_value();
-            // VsnNamedFieldOrStructUpdate::parse, each kind put in its place.
-            if (peek_struct_update(element_input)) {
-                named.struct_update = TRY(VsnStructUpdate::parse(element_input));
+            Result<VsnNamedFieldOrStructUpdate> element =
+                VsnNamedFieldOrStructUpdate::parse(element_input);
+            if (!element) {
+                return std::unexpected(std::move(element).error());
+            }
+            if (auto* field = std::get_if<VsnNamedField>(&element->v)) {
+                named.fields.push_back(std::move(*field));
             } else {
-                named.fields.push_back(TRY(VsnNamedField::parse(element_input)));
+                named.struct_update = std::move(std::get<VsnStructUpdate>(element->v));
             }
             return {};
         }));
@@ -114,12 +112,16 @@ Result<VsnFields> VsnFields::parse(Cursor& input) {
 }
 
 Result<VsnNamedFieldOrStructUpdate> VsnNamedFieldOrStructUpdate::parse(Cursor& input) {
-    if (peek_struct_update(input)) {
-        VsnStructUpdate update = TRY(VsnStructUpdate::parse(input));
-        return VsnNamedFieldOrStructUpdate{std::move(update)};
+    if (peek_two_dots(input)) {
+        return VsnNamedFieldOrStructUpdate{TRY(VsnStructUpdate::parse(input))};
     }
-    VsnNamedField field = TRY(VsnNamedField::parse(input));
-    return VsnNamedFieldOrStructUpdate{std::move(field)};
+    // Fields are many: each is moved once into the element, which is built
+    // in place.
+    Result<VsnNamedField> field = VsnNamedField::parse(input);
+    if (!field) {
+        return std::unexpected(std::move(field).error());
+    }
+    return Result<VsnNamedFieldOrStructUpdate>(std::in_place, std::move(*field));
 }
 
 Result<VsnStructUpdate> VsnStructUpdate::parse(Cursor& input) {

@@ -18,12 +18,6 @@ namespace {
 constexpr const char* kInvalidValue =
     "Unexpected input: Invalid VsnValue. This does not match any expected VSN value type.";
 
-bool peek_non_keyword_ident(const Cursor& input) {
-    const TokenTree* tree = input.peek_tree();
-    return tree && tree->is_ident() &&
-           (tree->ident().raw || !syntax::is_keyword(tree->ident().text));
-}
-
 // `const { .. }` and `unsafe { .. }`: the keyword and a new block, spanned at
 // the call site, around the block's inner tokens.
 Result<VsnValue> parse_keyword_block(Cursor& input) {
@@ -41,13 +35,16 @@ Result<VsnValue> parse_call(Cursor& input, const Path& path) {
     if (input.peek_punct('!')) {
         tokens.push(input.next());
     }
-    for (Delimiter delimiter : {Delimiter::Parenthesis, Delimiter::Bracket, Delimiter::Brace}) {
-        if (input.peek_group(delimiter)) {
-            tokens.push(Group(delimiter, input.next().group().stream));
-            return VsnValue{VsnValue::Expression{std::move(tokens)}};
-        }
+    if (input.peek_group(Delimiter::Parenthesis)) {
+        tokens.push(Group(Delimiter::Parenthesis, TRY(parenthesized_tokens(input))));
+    } else if (input.peek_group(Delimiter::Bracket)) {
+        tokens.push(Group(Delimiter::Bracket, TRY(bracketed_tokens(input))));
+    } else if (input.peek_group(Delimiter::Brace)) {
+        tokens.push(Group(Delimiter::Brace, TRY(braced_tokens(input))));
+    } else {
+        return std::unexpected(input.error("Unexpected input after function name"));
     }
-    return std::unexpected(input.error("Unexpected input after function name"));
+    return VsnValue{VsnValue::Expression{std::move(tokens)}};
 }
 
 // A value that starts with an identifier: a variable, a typed value, a
@@ -93,7 +90,7 @@ Result<VsnValue> parse_range_start(Cursor& input) {
     if (input.peek_punct('|')) {
         return VsnValue{VsnValue::Closure{TRY(parse_closure_loose(input))}};
     }
-    if (peek_non_keyword_ident(input)) {
+    if (syntax::peek_non_keyword_ident(input)) {
         return parse_path_value(input);
     }
     if (syntax::Lit::peek(input)) {
@@ -103,49 +100,9 @@ Result<VsnValue> parse_range_start(Cursor& input) {
         return VsnValue{VsnValue::Tuple{TRY(VsnTuple::parse(input))}};
     }
     if (input.peek_punct('#')) {
-        input.next();
-        return VsnValue{VsnValue::EntityRef{TRY(syntax::parse_ident(input))}};
+        return VsnValue{VsnValue::EntityRef{TRY(EntityNameIdent::parse(input)).ident}};
     }
     return std::unexpected(input.error(kInvalidValue));
-}
-
-TokenStream rest_of(Cursor& input) {
-    const Cursor begin = input.fork();
-    while (input.try_next()) {
-    }
-    return tokens_between(begin, input);
-}
-
-// The argument forms read structurally, `#name` and `[#a, #b]`; nothing
-// (and nothing consumed) for any other argument.
-std::optional<VsnFnArg> parse_entity_arg(Cursor& input) {
-    if (input.peek_punct('#')) {
-        Cursor fork = input.fork();
-        if (Result<EntityNameIdent> name = EntityNameIdent::parse(fork)) {
-            input.advance_to(fork);
-            return VsnFnArg{VsnFnArg::EntityRef{std::move(name->ident)}};
-        }
-    } else if (input.peek_group(Delimiter::Bracket)) {
-        Cursor fork = input.fork();
-        Cursor inner = Cursor::over_group(fork.next().group());
-        Result<tokens::pool::Vector<VsnValue>> values = parse_comma_list(inner, VsnValue::parse);
-        if (values && fork.at_end() && std::ranges::all_of(*values, [](const VsnValue& value) {
-                return std::holds_alternative<VsnValue::EntityRef>(value.v);
-            })) {
-            input.advance_to(fork);
-            return VsnFnArg{VsnFnArg::EntityRefList{std::move(*values)}};
-        }
-    }
-    return std::nullopt;
-}
-
-bool has_invisible_group(const TokenStream& content, const PieceRange& piece) {
-    for (std::size_t i = piece.begin; i < piece.end; ++i) {
-        if (content[i].is_group(Delimiter::None)) {
-            return true;
-        }
-    }
-    return false;
 }
 
 }  // namespace
@@ -154,7 +111,7 @@ Result<VsnValue> VsnValue::parse(Cursor& input) {
     // Values nest through tuples, typed values and ranges: bound the depth.
     syntax::RecursionGuard guard = TRY(syntax::RecursionGuard::enter(input));
     Result<VsnValue> start = parse_range_start(input);
-    if (!start || !(input.peek_punct('.') && input.peek_punct('.', 1))) {
+    if (!start || !peek_two_dots(input)) {
         return start;
     }
     VsnValue value = std::move(*start);
@@ -171,10 +128,7 @@ Result<VsnValue> VsnValue::parse(Cursor& input) {
 }
 
 Result<VsnTuple> VsnTuple::parse(Cursor& input) {
-    if (!input.peek_group(Delimiter::Parenthesis)) {
-        return std::unexpected(input.error("expected parentheses"));
-    }
-    const Group& group = input.next().group();
+    const Group& group = *TRY(parenthesized_group(input));
     Cursor inner = Cursor::over_group(group);
     VsnTuple tuple;
     // Usually one value per tree, as in `(1 1 1)`.
@@ -186,46 +140,40 @@ Result<VsnTuple> VsnTuple::parse(Cursor& input) {
 }
 
 Result<VsnFnArgs> VsnFnArgs::parse(Cursor& input) {
-    if (!input.peek_group(Delimiter::Parenthesis)) {
-        return std::unexpected(input.error("expected parentheses"));
-    }
-    // The arguments are the pieces parse_tuple_loose would split the group
-    // into, each read in place.
-    const Group& group = input.next().group();
-    const TokenStream& content = group.stream;
-    const std::vector<PieceRange> pieces = loose_pieces(content);
+    const LooseTuple tuple = TRY(parse_tuple_loose(input));
     VsnFnArgs args;
-    args.args.reserve(pieces.size());
-    for (const PieceRange& piece : pieces) {
-        // Leftover-token errors in a piece never stand at its end, but a
-        // cursor needs an end span: the group's closing parenthesis.
-        Cursor cursor(content, piece.begin, piece.end, group.close);
-        if (std::optional<VsnFnArg> arg = parse_entity_arg(cursor)) {
-            args.args.push_back(std::move(*arg));
-            if (!cursor.at_end()) {
-                return std::unexpected(Error(cursor.span(), "unexpected token"));
-            }
-        } else if (!has_invisible_group(content, piece)) {
-            // The piece's trees as they stand, as reading it to its end
-            // would give them.
-            TokenStream tokens;
-            tokens.reserve(piece.end - piece.begin);
-            for (std::size_t i = piece.begin; i < piece.end; ++i) {
-                tokens.push(content[i]);
-            }
-            args.args.push_back(VsnFnArg{VsnFnArg::Tokens{std::move(tokens)}});
-        } else {
-            args.args.push_back(VsnFnArg{VsnFnArg::Tokens{rest_of(cursor)}});
+    args.args.reserve(tuple.pieces.size());
+    for (const LooseTuple::Piece& piece : tuple.pieces) {
+        Cursor cursor = tuple.cursor(piece);
+        args.args.push_back(VsnFnArg::parse(cursor));
+        if (!cursor.at_end()) {
+            return std::unexpected(Error(cursor.span(), "unexpected token"));
         }
     }
     return args;
 }
 
-Result<VsnFnArg> VsnFnArg::parse(Cursor& input) {
-    if (std::optional<VsnFnArg> arg = parse_entity_arg(input)) {
-        return std::move(*arg);
+VsnFnArg VsnFnArg::parse(Cursor& input) {
+    // `#Name` and `[#a, #b]` are read on a fork, kept only when they match
+    // exactly; anything else is the argument's tokens as written.
+    if (input.peek_punct('#')) {
+        Cursor fork = input.fork();
+        if (Result<EntityNameIdent> name = EntityNameIdent::parse(fork)) {
+            input.advance_to(fork);
+            return VsnFnArg{EntityRef{std::move(name->ident)}};
+        }
+    } else if (input.peek_group(Delimiter::Bracket)) {
+        Cursor fork = input.fork();
+        Cursor inner = Cursor::over_group(fork.next().group());
+        Result<tokens::pool::Vector<VsnValue>> values = parse_comma_list(inner, VsnValue::parse);
+        if (values && fork.at_end() && std::ranges::all_of(*values, [](const VsnValue& value) {
+                return std::holds_alternative<VsnValue::EntityRef>(value.v);
+            })) {
+            input.advance_to(fork);
+            return VsnFnArg{EntityRefList{std::move(*values)}};
+        }
     }
-    return VsnFnArg{Tokens{rest_of(input)}};
+    return VsnFnArg{Tokens{input.take_rest()}};
 }
 
 }  // namespace vsn
