@@ -12,6 +12,8 @@
 #   MODE=build|check         build: full compile of the user crate; check:
 #                            metadata only, as `cargo check` does
 #   CPUS=LIST                CPUs for taskset (default: at most 8 of them)
+#   PASSES=3                 runs of each build with -Ztime-passes, after
+#                            the timed ones, for the time of each pass
 #   WORK=DIR                 where the crate and its builds go
 #                            (default: target/bench-whole)
 #
@@ -161,27 +163,38 @@ EOF
 echo "cores (nproc): $cores"
 echo "uptime after: $(uptime)"
 
-# Where the time goes: rustc's own pass timings, once each.
-echo "== rustc passes (-Ztime-passes, one run each)"
-for what in macro expanded; do
-    if [[ $what == macro ]]; then build=("${macro_build[@]}"); else build=("${expanded_build[@]}"); fi
-    (cd "$crate" && CARGO_MANIFEST_DIR=$crate RUSTC_BOOTSTRAP=1 taskset -c "$CPUS" \
-        "${build[@]}" -Ztime-passes 2>&1 >/dev/null) >"$work/$what.passes" || true
-    echo "$what:"
-    grep -E '(parse_crate|macro_expand_crate|type_check_crate|MIR_borrow_checking|codegen_crate|LLVM_passes|link|total)$' \
-        "$work/$what.passes" | sed 's/^/  /'
+# Where the time goes: rustc's own pass timings, alternating runs of each,
+# the median per pass.
+passes=${PASSES:-3}
+echo "== rustc passes (-Ztime-passes, medians of $passes runs each)"
+for ((run = 1; run <= passes; run++)); do
+    for what in macro expanded; do
+        if [[ $what == macro ]]; then build=("${macro_build[@]}"); else build=("${expanded_build[@]}"); fi
+        (cd "$crate" && CARGO_MANIFEST_DIR=$crate RUSTC_BOOTSTRAP=1 taskset -c "$CPUS" \
+            "${build[@]}" -Ztime-passes 2>&1 >/dev/null) >"$work/$what.passes.$run" || true
+    done
 done
-# What the macros cost rustc's front end: reading the source and expanding
-# it, the macro calls' own time included.
-python3 - "$work/macro.passes" "$work/expanded.passes" <<'EOF'
-import re, sys
-def front_end(path):
-    total = 0.0
-    for line in open(path):
-        m = re.match(r"time:\s+([0-9.]+);.*\t(parse_crate|macro_expand_crate)$", line.rstrip("\n"))
-        if m:
-            total += float(m.group(1))
-    return total
-macro, expanded = front_end(sys.argv[1]), front_end(sys.argv[2])
-print(f"parse + expansion: macros {macro:.3f} s, expanded {expanded:.3f} s, difference {macro - expanded:+.3f} s")
+python3 - "$work" "$passes" <<'EOF'
+import re, statistics, sys
+work, runs = sys.argv[1], int(sys.argv[2])
+shown = ["parse_crate", "macro_expand_crate", "type_check_crate", "MIR_borrow_checking",
+         "codegen_crate", "LLVM_passes", "link", "total"]
+def medians(what):
+    times = {}
+    for run in range(1, runs + 1):
+        for line in open(f"{work}/{what}.passes.{run}"):
+            m = re.match(r"time:\s+([0-9.]+);.*\t(\S+)$", line.rstrip("\n"))
+            if m and m.group(2) in shown:
+                times.setdefault(m.group(2), []).append(float(m.group(1)))
+    return {name: statistics.median(values) for name, values in times.items()}
+macro, expanded = medians("macro"), medians("expanded")
+print(f"  {'pass':<22}{'macros':>10}{'expanded':>10}{'difference':>12}")
+for name in shown:
+    if name in macro and name in expanded:
+        print(f"  {name:<22}{macro[name]:>9.3f}s{expanded[name]:>9.3f}s{macro[name] - expanded[name]:>+11.3f}s")
+# Reading the source and expanding it is what the macros change; the calls'
+# own time is in macro_expand_crate.
+front = lambda t: t.get("parse_crate", 0) + t.get("macro_expand_crate", 0)
+print(f"parse + expansion: macros {front(macro):.3f} s, expanded {front(expanded):.3f} s, "
+      f"difference {front(macro) - front(expanded):+.3f} s")
 EOF
