@@ -15,6 +15,7 @@
 #include "syntax/item.hpp"
 #include "tokens/token.hpp"
 #include "velk_ecs_macro_logic/component.hpp"
+#include "syntax/golden.hpp"
 
 namespace velk_ecs_macro_logic::testing {
 
@@ -60,29 +61,12 @@ std::vector<std::string> spans_of(const TokenStream& stream, std::string_view te
 // and inside braces; for golden files.
 std::string pretty(const TokenStream& stream);
 
-// One golden file of named cases: `==== name`, the input, `----`, the
-// expected output. White space runs compare as one space. In update mode the
-// file is rewritten when the object is destroyed, with the cases in the
-// order they were checked.
-class GoldenFile {
+// The golden files of the derive logic's tests, in tests/golden/.
+class GoldenFile : public syntax::testing::GoldenFile {
   public:
-    explicit GoldenFile(std::string name);
-    ~GoldenFile();
-    GoldenFile(const GoldenFile&) = delete;
-    GoldenFile& operator=(const GoldenFile&) = delete;
-
-    void check(const std::string& case_name, const std::string& input, const std::string& actual);
-
-  private:
-    struct Case {
-        std::string name;
-        std::string input;
-        std::string output;
-    };
-    std::string path_;
-    bool update_;
-    std::map<std::string, std::string> expected_;
-    std::vector<Case> actual_;
+    explicit GoldenFile(const std::string& name)
+        : syntax::testing::GoldenFile(std::string(VELK_SOURCE_DIR) +
+                                      "/velk_ecs_macro_logic/tests/golden/" + name + ".golden") {}
 };
 
 }  // namespace velk_ecs_macro_logic::testing

@@ -114,8 +114,17 @@ struct AutoNestTuple {
 // a number of parts known in advance: each part is written into the stream
 // `next()` returns, then `finish()` closes the open tuples. No part is moved
 // after it is written.
+//
+// Up to kMaxChained parts nest in the last element, `(FIRST_11, REST)`, one
+// level per 11 parts. rustc cannot take that chain much further (its trait
+// recursion limit, then its stack), so longer lists nest as a balanced tree
+// instead: the parts in tuples of 11, those in tuples of 11, and so on, in
+// their order, a depth that grows with the logarithm of the length. Every
+// tuple still holds at most 11 elements.
 class NestedTupleWriter {
   public:
+    static constexpr std::size_t kMaxChained = 1000;
+
     NestedTupleWriter(TokenStream& out, std::size_t count);
     NestedTupleWriter(const NestedTupleWriter&) = delete;
     NestedTupleWriter& operator=(const NestedTupleWriter&) = delete;
@@ -129,13 +138,18 @@ class NestedTupleWriter {
     // Where the current level writes: `out`, or the innermost open tuple.
     TokenStream& level();
     void close_flat();
+    // The balanced tree: the open tuple of level `k` (0 holds parts, 1 holds
+    // tuples of parts, ...), ready for one more element.
+    TokenStream& tree_slot(std::size_t k);
 
     TokenStream& out_;
     std::size_t count_;
     std::size_t written_ = 0;
-    // The contents of the `(FIRST_11, REST)` tuples still open, outermost
-    // first.
+    // The chain: the contents of the `(FIRST_11, REST)` tuples still open,
+    // outermost first. The tree: the open tuple of each level, lowest first.
     std::vector<TokenStream> levels_;
+    // The tree: the elements in each open tuple of `levels_`.
+    std::vector<std::size_t> level_sizes_;
     // The parts of the current flat tuple, when it is a group; a lone last
     // part goes straight to `level()`.
     TokenStream flat_;

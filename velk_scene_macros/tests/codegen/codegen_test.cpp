@@ -70,24 +70,75 @@ TEST(AutoNestTuple, NestsInTheLastElementPastElevenParts) {
     }
 }
 
-TEST(AutoNestTuple, ManyPartsNestWithoutDeepRecursion) {
-    // 100,000 parts nest about 9,000 levels deep; built iteratively.
-    std::vector<TokenStream> parts(100000);
-    for (TokenStream& part : parts) {
-        part.push(Ident("x", Span::call_site()));
+// The elements of a tuple group: the trees between its commas.
+std::vector<TokenStream> tuple_elements(const TokenStream& stream) {
+    std::vector<TokenStream> elements(1);
+    for (const TokenTree& tree : stream) {
+        if (tree.is_punct(',')) {
+            elements.emplace_back();
+        } else {
+            elements.back().push(tree);
+        }
     }
-    TokenStream out;
-    AutoNestTuple{parts}.to_tokens(out);
-    // 9,090 tuples of eleven with the rest nested in their last element, then
-    // a tuple of the last ten parts.
-    std::size_t depth = 0;
-    const TokenStream* level = &out;
-    while (level->size() > 0 && level->back().is_group()) {
-        ++depth;
-        level = &level->back().group().stream;
+    return elements;
+}
+
+struct TupleShape {
+    std::vector<std::string> parts;  // the leaves, in their order
+    std::size_t depth = 0;           // of the deepest part
+    std::size_t widest = 0;          // elements of the widest tuple
+};
+
+// Walks nested tuples of one-identifier parts with an explicit stack.
+TupleShape shape_of(const TokenStream& out) {
+    TupleShape shape;
+    std::vector<std::pair<TokenStream, std::size_t>> pending;
+    pending.emplace_back(out, 0);
+    while (!pending.empty()) {
+        auto [stream, depth] = std::move(pending.back());
+        pending.pop_back();
+        if (stream.size() == 1 && stream[0].is_ident()) {
+            shape.parts.push_back(stream[0].ident().text.str());
+            shape.depth = std::max(shape.depth, depth);
+            continue;
+        }
+        std::vector<TokenStream> elements = tuple_elements(stream[0].group().stream);
+        shape.widest = std::max(shape.widest, elements.size());
+        for (std::size_t i = elements.size(); i-- > 0;) {
+            pending.emplace_back(std::move(elements[i]), depth + 1);
+        }
     }
-    EXPECT_EQ(depth, 9091u);
-    EXPECT_EQ(level->size(), 19u);
+    return shape;
+}
+
+// Up to 1,000 parts nest in the last element; past that a balanced tree of
+// tuples of at most 11 keeps the depth logarithmic, the parts in order.
+TEST(AutoNestTuple, LongListsNestAsABalancedTree) {
+    struct Row {
+        std::size_t parts;
+        std::size_t depth;
+    };
+    const std::vector<Row> rows = {
+        {1000, 91},   // the chain: one level per 11 parts
+        {1001, 3},    // 11 * 11 < 1001 <= 11 * 11 * 11
+        {1331, 3},    // exactly full
+        {1332, 4},    // one more
+        {100000, 5},  // 11^4 < 100,000 <= 11^5
+    };
+    for (const Row& row : rows) {
+        std::vector<TokenStream> parts(row.parts);
+        std::vector<std::string> names;
+        for (std::size_t i = 0; i < row.parts; ++i) {
+            names.push_back("p" + std::to_string(i));
+            parts[i].push(Ident(tokens::Text(names.back()), Span::call_site()));
+        }
+        TokenStream out;
+        AutoNestTuple{parts}.to_tokens(out);
+        TupleShape shape = shape_of(out);
+        EXPECT_EQ(shape.parts, names) << row.parts << " parts";
+        EXPECT_EQ(shape.depth, row.depth) << row.parts << " parts";
+        EXPECT_LE(shape.widest, 11u) << row.parts << " parts";
+    }
 }
 
 // The body of a root expansion without preamble: the contents of its

@@ -151,22 +151,6 @@ std::string pretty(const TokenStream& stream) {
     return text;
 }
 
-std::string normalize(std::string_view text) {
-    std::string out;
-    bool pending_space = false;
-    for (char c : text) {
-        if (std::isspace(static_cast<unsigned char>(c))) {
-            pending_space = !out.empty();
-            continue;
-        }
-        if (pending_space) {
-            out += ' ';
-            pending_space = false;
-        }
-        out += c;
-    }
-    return out;
-}
 
 TestContext::TestContext()
     : scene(single_path(kScene)),
@@ -188,62 +172,6 @@ std::string TestContext::describe(const TokenStream& out) const {
         }
     }
     return text;
-}
-
-GoldenFile::GoldenFile(std::string name, std::string_view dir)
-    : path_(std::string(VELK_SOURCE_DIR) + "/" + std::string(dir) + "/" + name + ".golden"),
-      update_(std::getenv("VELK_UPDATE_GOLDEN") != nullptr) {
-    std::ifstream in(path_);
-    std::string line;
-    std::string name_now;
-    std::string body;
-    bool in_output = false;
-    auto flush = [&] {
-        if (!name_now.empty()) {
-            expected_[name_now] = body;
-        }
-        body.clear();
-        in_output = false;
-    };
-    while (std::getline(in, line)) {
-        if (line.starts_with("==== ")) {
-            flush();
-            name_now = line.substr(5);
-        } else if (!in_output && line == "----") {
-            in_output = true;
-        } else if (in_output) {
-            body += line + "\n";
-        }
-    }
-    flush();
-}
-
-GoldenFile::~GoldenFile() {
-    if (!update_) {
-        return;
-    }
-    std::ofstream out(path_);
-    for (const Case& c : actual_) {
-        out << "==== " << c.name << "\n" << c.input << "\n----\n" << c.output << "\n\n";
-    }
-}
-
-void GoldenFile::check(const std::string& case_name, const std::string& input,
-                       const std::string& actual) {
-    actual_.push_back({case_name, input, actual});
-    if (update_) {
-        return;
-    }
-    auto it = expected_.find(case_name);
-    if (it == expected_.end()) {
-        ADD_FAILURE() << "no golden output for case `" << case_name << "` in " << path_
-                      << " (run with VELK_UPDATE_GOLDEN=1)\nactual:\n"
-                      << actual;
-        return;
-    }
-    EXPECT_EQ(normalize(it->second), normalize(actual))
-        << "case `" << case_name << "`: " << input << "\nactual:\n"
-        << actual;
 }
 
 }  // namespace vsn::testing

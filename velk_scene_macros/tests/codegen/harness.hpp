@@ -16,6 +16,7 @@
 #include "syntax/error.hpp"
 #include "tokens/token.hpp"
 #include "vsn/codegen.hpp"
+#include "syntax/golden.hpp"
 
 namespace vsn::testing {
 
@@ -58,30 +59,14 @@ struct TestContext {
     std::string describe(const tokens::TokenStream& out) const;
 };
 
-// One golden file of named cases: `==== name`, the input, `----`, the
-// expected output. In update mode the file is rewritten when the object is
-// destroyed, with the cases in the order they were checked. `dir` is the
-// golden files' folder, relative to the repository.
-class GoldenFile {
+// The golden files of the scene generator's tests; `dir` is their folder,
+// relative to the repository.
+class GoldenFile : public syntax::testing::GoldenFile {
   public:
     explicit GoldenFile(std::string name,
-                        std::string_view dir = "velk_scene_macros/tests/codegen/golden");
-    ~GoldenFile();
-    GoldenFile(const GoldenFile&) = delete;
-    GoldenFile& operator=(const GoldenFile&) = delete;
-
-    void check(const std::string& case_name, const std::string& input, const std::string& actual);
-
-  private:
-    struct Case {
-        std::string name;
-        std::string input;
-        std::string output;
-    };
-    std::string path_;
-    bool update_;
-    std::map<std::string, std::string> expected_;
-    std::vector<Case> actual_;
+                        std::string_view dir = "velk_scene_macros/tests/codegen/golden")
+        : syntax::testing::GoldenFile(std::string(VELK_SOURCE_DIR) + "/" + std::string(dir) +
+                                      "/" + name + ".golden") {}
 };
 
 }  // namespace vsn::testing

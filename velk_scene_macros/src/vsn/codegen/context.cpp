@@ -129,10 +129,11 @@ void push_comma(TokenStream& out) {
 
 }  // namespace
 
-// Part I of N starts a level when I is a multiple of 11. A level with more
-// than 11 parts left is `(FIRST_11, REST)`, REST being the next level; with
-// fewer it is one flat tuple, or its part alone when one is left. Levels are
-// kept open beside each other, not inside, so nothing recurses.
+// In the chain, part I of N starts a level when I is a multiple of 11. A
+// level with more than 11 parts left is `(FIRST_11, REST)`, REST being the
+// next level; with fewer it is one flat tuple, or its part alone when one is
+// left. Levels are kept open beside each other, not inside, so nothing
+// recurses.
 NestedTupleWriter::NestedTupleWriter(TokenStream& out, std::size_t count)
     : out_(out), count_(count) {
     if (count_ == 0) {
@@ -152,8 +153,29 @@ void NestedTupleWriter::close_flat() {
     }
 }
 
+TokenStream& NestedTupleWriter::tree_slot(std::size_t k) {
+    if (levels_.size() == k) {
+        levels_.emplace_back();
+        level_sizes_.push_back(0);
+    }
+    if (level_sizes_[k] == kMax) {
+        // A full tuple becomes one element of the level above.
+        Group full(Delimiter::Parenthesis, std::move(levels_[k]));
+        levels_[k] = TokenStream();
+        level_sizes_[k] = 0;
+        tree_slot(k + 1).push(std::move(full));
+    }
+    if (level_sizes_[k]++ > 0) {
+        push_comma(levels_[k]);
+    }
+    return levels_[k];
+}
+
 TokenStream& NestedTupleWriter::next() {
     const std::size_t i = written_++;
+    if (count_ > kMaxChained) {
+        return tree_slot(0);
+    }
     if (i % kMax == 0) {
         if (i > 0) {
             // The first 11 of a `(FIRST_11, REST)` are done; REST follows.
@@ -172,6 +194,26 @@ TokenStream& NestedTupleWriter::next() {
 }
 
 void NestedTupleWriter::finish() {
+    if (count_ > kMaxChained) {
+        // Each open tuple, lowest first, becomes an element of the level
+        // above (a tuple of one, its element alone); the top one is the
+        // output.
+        for (std::size_t k = 0; k < levels_.size(); ++k) {
+            if (level_sizes_[k] == 0) {
+                continue;
+            }
+            const bool top = k + 1 == levels_.size();
+            TokenStream& into = top ? out_ : tree_slot(k + 1);
+            if (level_sizes_[k] == 1) {
+                into.append(std::move(levels_[k]));
+            } else {
+                into.push(Group(Delimiter::Parenthesis, std::move(levels_[k])));
+            }
+            levels_[k] = TokenStream();
+            level_sizes_[k] = 0;
+        }
+        return;
+    }
     close_flat();
     while (!levels_.empty()) {
         TokenStream inner = std::move(levels_.back());
