@@ -13,6 +13,10 @@
 #
 # Settings (environment):
 #   PROFILE=dev|release   cargo profile (dev by default)
+#   CARGO_INCREMENTAL=0   builds without incremental compilation, which the
+#                         dev profile has on: there rustc hashes the type
+#                         check results of a function once per closure in
+#                         it, which grows with the square of a long list
 #   TIMEOUT=SECONDS       a build that takes longer is stopped (1800)
 #   CPUS=LIST             CPUs for taskset (default: at most 8 of them)
 #   WORK=DIR              where the crates and builds go
@@ -50,7 +54,7 @@ if ! (cd "$work/deps" && CARGO_TARGET_DIR=$target taskset -c "$CPUS" cargo build
 fi
 
 echo "== uptime before: $(uptime)"
-echo "cores (nproc): $cores; CPUs used: $CPUS"
+echo "cores (nproc): $cores; CPUs used: $CPUS; CARGO_INCREMENTAL=${CARGO_INCREMENTAL:-(profile default)}"
 results=()
 failed=0
 for size in "${sizes[@]}"; do
