@@ -81,6 +81,8 @@ for size in "${sizes[@]}"; do
         failed=1
         if ((status == 124)); then
             reason="stopped after ${limit} s"
+        elif ((status > 128)); then
+            reason="stopped by signal $((status - 128))"
         else
             reason="exit status $status"
         fi
