@@ -20,6 +20,10 @@ fi
 step() { printf '\n=== %s\n' "$*"; }
 
 bash .ci/packages.sh
+# Ninja for new build folders (CMake reads this only when it makes one).
+if [[ -z "${CMAKE_GENERATOR:-}" ]] && command -v ninja >/dev/null; then
+    export CMAKE_GENERATOR=Ninja
+fi
 
 step "C++: build (tests and benchmarks)"
 cmake -S . -B build-tests -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELK_BUILD_BENCH=ON >/dev/null

@@ -51,7 +51,14 @@ fn main() {
     println!("cargo:rerun-if-env-changed=CXX");
 
     let cmake = env::var("CMAKE").unwrap_or_else(|_| "cmake".to_string());
+    let jobs = env::var("NUM_JOBS").unwrap_or_else(|_| "4".to_string());
     let mut configure = Command::new(&cmake);
+    // Ninja runs every library's batches at once; Make finishes one
+    // library's objects before it starts the next. CMake reads the variable
+    // only for a new build folder, so a folder keeps its generator.
+    if env::var_os("CMAKE_GENERATOR").is_none() && have_ninja() {
+        configure.env("CMAKE_GENERATOR", "Ninja");
+    }
     configure
         .arg("-S")
         .arg(&root)
@@ -65,16 +72,18 @@ fn main() {
         .arg("-DVELK_BUILD_BENCH=OFF")
         .arg("-DVELK_BUILD_FUZZ=OFF")
         .arg("-DVELK_SANITIZE=")
+        // About one unity batch per job, so that each job compiles its
+        // share of the core in one go.
+        .arg(format!("-DVELK_UNITY_BATCHES={jobs}"))
         .arg("-DCMAKE_POSITION_INDEPENDENT_CODE=ON");
     run(&mut configure, "configure the C++ core with CMake");
 
-    let jobs = env::var("NUM_JOBS").unwrap_or_else(|_| "4".to_string());
     let mut build = Command::new(&cmake);
     build
         .arg("--build")
         .arg(&build_dir)
         .arg("--target")
-        .arg("velk_scene_core")
+        .arg("velk_scene_macro_libs")
         .arg("-j")
         .arg(&jobs);
     run(&mut build, "build the C++ core");
@@ -87,6 +96,15 @@ fn main() {
         }
     }
     println!("cargo:rustc-link-lib=dylib=stdc++");
+}
+
+fn have_ninja() -> bool {
+    Command::new("ninja")
+        .arg("--version")
+        .stdout(std::process::Stdio::null())
+        .stderr(std::process::Stdio::null())
+        .status()
+        .is_ok_and(|status| status.success())
 }
 
 fn run(command: &mut Command, what: &str) {
