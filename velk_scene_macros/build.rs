@@ -52,6 +52,16 @@ fn main() {
 
     let cmake = env::var("CMAKE").unwrap_or_else(|_| "cmake".to_string());
     let jobs = env::var("NUM_JOBS").unwrap_or_else(|_| "4".to_string());
+    // A release build's core is compiled -O2, as the developers' builds
+    // (with -Werror: g++ 12 warns falsely about some string code at -O3). A
+    // debug build's is -O1: about a third less to compile, for about a fifth
+    // more instructions per expansion (cargo builds a debug proc-macro's own
+    // Rust unoptimized).
+    let optimize = if env::var("PROFILE").as_deref() == Ok("release") {
+        "-O2"
+    } else {
+        "-O1"
+    };
     let mut configure = Command::new(&cmake);
     // Ninja runs every library's batches at once; Make finishes one
     // library's objects before it starts the next. CMake reads the variable
@@ -65,9 +75,7 @@ fn main() {
         .arg("-B")
         .arg(&build_dir)
         .arg("-DCMAKE_BUILD_TYPE=Release")
-        // -O2, as the developers' builds compile the core with -Werror: g++ 12
-        // warns falsely about some string code at -O3.
-        .arg("-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG")
+        .arg(format!("-DCMAKE_CXX_FLAGS_RELEASE={optimize} -DNDEBUG"))
         .arg("-DVELK_BUILD_TESTS=OFF")
         .arg("-DVELK_BUILD_BENCH=OFF")
         .arg("-DVELK_BUILD_FUZZ=OFF")
