@@ -42,7 +42,8 @@ TOML
 cargo generate-lockfile --quiet --manifest-path bench/syn_baseline/Cargo.toml
 
 # build <crate> <profile> <jobs> [target folder]: one clean build; prints
-# its seconds.
+# its seconds of wall-clock time and of CPU time (user and system, all
+# processes).
 build() {
     local crate="$1" profile="$2" jobs="$3" target="${4:-$WORK/target}"
     local args=(build --quiet -j "$jobs" --target-dir "$target")
@@ -57,15 +58,12 @@ build() {
         pin=(taskset -c "0-$((jobs - 1))")
     fi
     rm -rf "$target"
-    local start end
-    start="$(date +%s.%N)"
-    "${pin[@]}" cargo "${args[@]}" >"$WORK/build.log" 2>&1 || {
+    /usr/bin/time -f "%e %U %S" -o "$WORK/time" "${pin[@]}" cargo "${args[@]}" >"$WORK/build.log" 2>&1 || {
         cat "$WORK/build.log" >&2
         exit 1
     }
-    end="$(date +%s.%N)"
     rm -rf "$target"
-    echo "$end - $start" | bc
+    awk '{printf "%.2f %.2f\n", $1, $2 + $3}' "$WORK/time"
 }
 
 median() { tr ' ' '\n' | sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
@@ -73,26 +71,29 @@ median() { tr ' ' '\n' | sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR
 load() { cut -d' ' -f1-3 /proc/loadavg; }
 
 echo "clean builds, median of $RUNS alternating runs; $CORES cores, load at start: $(load)"
-printf '%-8s %-4s %11s %11s %7s   %s\n' profile jobs velk_s syn_s ratio "velk runs | syn runs"
+echo "(wall-clock seconds; cpu: CPU seconds of all the build's processes)"
+printf '%-8s %-4s %7s %7s %7s %8s %8s   %s\n' profile jobs velk syn ratio velk_cpu syn_cpu \
+    "velk runs | syn runs"
 for jobs in $JOBS; do
     for profile in debug release; do
-        velk=() syn=()
+        velk=() syn=() velk_cpu=() syn_cpu=()
         for ((run = 0; run < RUNS; run++)); do
             # Alternate which crate goes first, so neither always follows
             # the other's load.
-            if ((run % 2 == 0)); then
-                velk+=("$(build velk "$profile" "$jobs")")
-                syn+=("$(build syn "$profile" "$jobs")")
-            else
-                syn+=("$(build syn "$profile" "$jobs")")
-                velk+=("$(build velk "$profile" "$jobs")")
-            fi
+            for crate in $( ((run % 2 == 0)) && echo velk syn || echo syn velk); do
+                read -r wall cpu < <(build "$crate" "$profile" "$jobs")
+                if [[ "$crate" == velk ]]; then
+                    velk+=("$wall") velk_cpu+=("$cpu")
+                else
+                    syn+=("$wall") syn_cpu+=("$cpu")
+                fi
+            done
         done
         v="$(echo "${velk[@]}" | median)"
         s="$(echo "${syn[@]}" | median)"
-        printf '%-8s %-4s %11.2f %11.2f %7.2f   %s | %s   (load %s)\n' "$profile" "$jobs" "$v" "$s" \
-            "$(echo "$v / $s" | bc -l)" "$(printf '%.1f ' "${velk[@]}")" "$(printf '%.1f ' "${syn[@]}")" \
-            "$(load)"
+        printf '%-8s %-4s %7.2f %7.2f %7.2f %8.1f %8.1f   %s| %s  (load %s)\n' "$profile" "$jobs" "$v" "$s" \
+            "$(echo "$v / $s" | bc -l)" "$(echo "${velk_cpu[@]}" | median)" "$(echo "${syn_cpu[@]}" | median)" \
+            "$(printf '%.1f ' "${velk[@]}")" "$(printf '%.1f ' "${syn[@]}")" "$(load)"
     done
 done
 echo "load at end: $(load)"
