@@ -54,9 +54,9 @@ fn main() {
     let jobs = env::var("NUM_JOBS").unwrap_or_else(|_| "4".to_string());
     // A release build's core is compiled -O2, as the developers' builds
     // (with -Werror: g++ 12 warns falsely about some string code at -O3). A
-    // debug build's is -O1: about a third less to compile, for about a fifth
-    // more instructions per expansion (cargo builds a debug proc-macro's own
-    // Rust unoptimized).
+    // debug build's is -O1: about a quarter less to compile, for about a
+    // tenth more instructions per expansion (cargo builds a debug
+    // proc-macro's own Rust unoptimized).
     let optimize = if env::var("PROFILE").as_deref() == Ok("release") {
         "-O2"
     } else {
