@@ -80,8 +80,8 @@ fn main() {
         .arg("-DVELK_BUILD_BENCH=OFF")
         .arg("-DVELK_BUILD_FUZZ=OFF")
         .arg("-DVELK_SANITIZE=")
-        // About one unity batch per job, so that each job compiles its
-        // share of the core in one go.
+        // One unity batch per job (at least one per library), so that each
+        // job compiles its share of the core in one go.
         .arg(format!("-DVELK_UNITY_BATCHES={jobs}"))
         .arg("-DCMAKE_POSITION_INDEPENDENT_CODE=ON");
     run(&mut configure, "configure the C++ core with CMake");
