@@ -116,6 +116,9 @@ class TokenStream {
     void push(Punct punct);
     void push(Literal literal);
     void push(Group group);
+    // Appends the group `Group(delimiter, content, span)`, built in place in
+    // the stream: the one way to add a group that moves its content once.
+    void push_group(Delimiter delimiter, TokenStream&& content, Span span = Span::call_site());
     // Appends every tree of `other`, moving them.
     void append(TokenStream&& other);
     void append(const TokenStream& other);
@@ -161,6 +164,10 @@ class TokenTree {
     TokenTree(Punct v) : v_(v) {}
     TokenTree(Literal v) : v_(std::move(v)) {}
     TokenTree(Group v) : v_(std::move(v)) {}
+    // A group built in place from its parts.
+    template <class... Args>
+    explicit TokenTree(std::in_place_type_t<Group>, Args&&... args)
+        : v_(std::in_place_type<Group>, std::forward<Args>(args)...) {}
 
     bool is_ident() const { return std::holds_alternative<Ident>(v_); }
     bool is_punct() const { return std::holds_alternative<Punct>(v_); }
@@ -269,6 +276,10 @@ inline void TokenStream::push(Literal literal) {
 inline void TokenStream::push(Group group) {
     room_for_one();
     trees_.emplace_back(std::move(group));
+}
+inline void TokenStream::push_group(Delimiter delimiter, TokenStream&& content, Span span) {
+    room_for_one();
+    trees_.emplace_back(std::in_place_type<Group>, delimiter, std::move(content), span);
 }
 
 // Anything that writes itself into a token stream (paths, types, ... of the

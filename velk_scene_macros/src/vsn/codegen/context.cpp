@@ -136,7 +136,7 @@ void push_comma(TokenStream& out) {
 NestedTupleWriter::NestedTupleWriter(TokenStream& out, std::size_t count)
     : out_(out), count_(count) {
     if (count_ == 0) {
-        out_.push(Group(Delimiter::Parenthesis, TokenStream()));
+        out_.push_group(Delimiter::Parenthesis, TokenStream());
     }
 }
 
@@ -146,7 +146,7 @@ TokenStream& NestedTupleWriter::level() {
 
 void NestedTupleWriter::close_flat() {
     if (flat_is_group_) {
-        level().push(Group(Delimiter::Parenthesis, std::move(flat_)));
+        level().push_group(Delimiter::Parenthesis, std::move(flat_));
         flat_ = TokenStream();
         flat_is_group_ = false;
     }
@@ -176,7 +176,7 @@ void NestedTupleWriter::finish() {
     while (!levels_.empty()) {
         TokenStream inner = std::move(levels_.back());
         levels_.pop_back();
-        level().push(Group(Delimiter::Parenthesis, std::move(inner)));
+        level().push_group(Delimiter::Parenthesis, std::move(inner));
     }
 }
 
