@@ -68,6 +68,8 @@ struct Literal {
 
     LiteralKind kind() const;
     std::string_view suffix() const;  // "" when there is none
+    // Both, read from the text at once.
+    std::pair<LiteralKind, std::string_view> kind_and_suffix() const;
     // The value of a string literal of any kind, escapes processed; false when
     // this is not a (raw) string literal.
     bool string_value(std::string& out) const;
