@@ -375,6 +375,7 @@ struct QuoteFiller {
     static std::size_t known_size(const QuoteArg& arg) {
         switch (arg.kind_) {
             case QuoteArg::Kind::Stream:
+            case QuoteArg::Kind::PlainStream:
             case QuoteArg::Kind::OwnedStream:
                 return static_cast<const TokenStream*>(arg.value_)->size();
             case QuoteArg::Kind::Write:
@@ -396,6 +397,11 @@ struct QuoteFiller {
             case QuoteArg::Kind::Stream:
                 copy_stream(to, *static_cast<const TokenStream*>(arg.value_));
                 break;
+            case QuoteArg::Kind::PlainStream: {
+                const TokenStream& from = *static_cast<const TokenStream*>(arg.value_);
+                to.trees().append_bitwise(from.trees().data(), from.size());
+                break;
+            }
             case QuoteArg::Kind::OwnedStream:
                 if (move) {
                     to.append(std::move(*static_cast<TokenStream*>(arg.value_)));

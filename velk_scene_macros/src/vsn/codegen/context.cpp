@@ -47,10 +47,9 @@ VsnCodegenCtx::VsnCodegenCtx(const Path& scene, const Path& ecs, TokenStream loc
       location(std::move(location_)),
       entity_refs(refs),
       hoisted(hoisted_),
-      source_text(std::move(source_text_)) {
-    scene_path.to_tokens(scene_tokens_);
-    ecs_path.to_tokens(ecs_tokens_);
-}
+      source_text(std::move(source_text_)),
+      scene_tokens_(tokens::to_token_stream(scene_path)),
+      ecs_tokens_(tokens::to_token_stream(ecs_path)) {}
 
 std::pair<std::string, std::size_t> VsnCodegenCtx::fixed_entity_ref(const Ident& ident) {
     std::string text = ident.written();
