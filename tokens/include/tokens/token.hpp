@@ -279,6 +279,12 @@ inline void TokenStream::push(Group group) {
     room_for_one();
     trees_.emplace_back(std::move(group));
 }
+// Inline, since the stream being cleared is often empty already (moved from).
+inline void TokenStream::clear() {
+    if (!trees_.empty()) {
+        destroy_trees();
+    }
+}
 inline void TokenStream::push_group(Delimiter delimiter, TokenStream&& content, Span span) {
     room_for_one();
     trees_.emplace_back(std::in_place_type<Group>, delimiter, std::move(content), span);
@@ -287,9 +293,7 @@ inline void TokenStream::push_group(Delimiter delimiter, TokenStream&& content, 
 // Anything that writes itself into a token stream (paths, types, ... of the
 // syntax library) models this; the quasi-quoter interpolates such values.
 template <class T>
-concept ToTokens = requires(const T& value, TokenStream& out) {
-    value.to_tokens(out);
-};
+concept ToTokens = requires(const T& value, TokenStream& out) { value.to_tokens(out); };
 
 template <ToTokens T>
 TokenStream to_token_stream(const T& value) {
