@@ -165,7 +165,11 @@ TokenStream into_tokens(VsnListRoot&& root, VsnCodegenCtx& ctx);
 void into_tokens(Vsn&& vsn, VsnCodegenCtx& ctx, TokenStream& out);
 // Whether an entry is a scene of its own (a part of the entity's tuple)
 // rather than statements for the entity's scene function.
-bool is_scene_entry(const VsnEntry& entry);
+inline bool is_scene_entry(const VsnEntry& entry) {
+    return std::holds_alternative<VsnEntry::IncludeScene>(entry.v) ||
+           std::holds_alternative<VsnEntry::IncludeCachedScene>(entry.v) ||
+           std::holds_alternative<VsnEntry::RelatedSceneList>(entry.v);
+}
 // One entry: its statements, or its scene, appended to `out`.
 void into_tokens(VsnEntry&& entry, VsnCodegenCtx& ctx, TokenStream& out);
 
