@@ -375,6 +375,11 @@ std::string_view Literal::suffix() const {
     return std::string_view(text).substr(l.suffix_begin);
 }
 
+std::pair<LiteralKind, std::string_view> Literal::kind_and_suffix() const {
+    Layout l = layout(text);
+    return {l.kind, std::string_view(text).substr(l.suffix_begin)};
+}
+
 bool Literal::string_value(std::string& out) const {
     Layout l = layout(text);
     if (!l.well_formed) {
