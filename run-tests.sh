@@ -21,6 +21,10 @@ fi
 step() { printf '\n=== %s\n' "$*"; }
 
 bash .ci/packages.sh
+# Ninja for new build folders (CMake reads this only when it makes one).
+if [[ -z "${CMAKE_GENERATOR:-}" ]] && command -v ninja >/dev/null; then
+    export CMAKE_GENERATOR=Ninja
+fi
 
 # VELK_CHECK_FORMAT=0 skips the formatting check.
 if [[ "${VELK_CHECK_FORMAT:-1}" != 0 ]]; then
@@ -33,7 +37,10 @@ cmake -S . -B build-tests -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELK_BUILD_BENCH=O
 cmake --build build-tests -j "$JOBS"
 
 step "C++: build with AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELK_SANITIZE=address,undefined >/dev/null
+# One unity batch per library here: a file-local name that two files of a
+# library share fails this build, whichever batches the other builds make.
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELK_SANITIZE=address,undefined \
+    -DVELK_UNITY_BATCHES=1 >/dev/null
 cmake --build build-asan -j "$JOBS"
 
 step "C++: manifest cache under ThreadSanitizer"

@@ -7,9 +7,11 @@ set -euo pipefail
 
 PACKAGES=(
     cmake g++ make          # the C++ core
+    ninja-build             # its build, every library at once (Make otherwise)
     libgtest-dev            # its unit tests
     libbenchmark-dev        # its benchmarks
     librust-trybuild-dev    # the end-to-end UI tests (crates in /usr/share/cargo/registry)
+    librust-syn-dev librust-quote-dev librust-proc-macro2-dev  # bench/clean_build.sh's baseline
     strace                  # the manifest-read count of the end-to-end tests
     clang-19 libclang-rt-19-dev  # libFuzzer, for replaying the fuzz corpora
     clang-format-19         # the formatting check (.ci/check-format.sh)

@@ -18,7 +18,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzz_door::expand(VELK_FUZZ_MACRO,
-                      std::string_view(reinterpret_cast<const char*>(data), size));
+    fuzz_door::expand(VELK_FUZZ_MACRO, std::string_view(reinterpret_cast<const char*>(data), size));
     return 0;
 }

@@ -62,7 +62,9 @@ class Writer {
 
     // --- shared pieces ------------------------------------------------------
 
-    void type_name() { w(c_.one_of({"Player", "Health", "Transform", "Foo", "T", "Item", "Size"})); }
+    void type_name() {
+        w(c_.one_of({"Player", "Health", "Transform", "Foo", "T", "Item", "Size"}));
+    }
     void variant_name() { w(c_.one_of({"On", "Off", "Circle", "A", "Some"})); }
     void fn_name() { w(c_.one_of({"make", "castle", "template_value", "on", "f", "new"})); }
     void const_name() { w(c_.one_of({"MAX", "MAX_SIZE", "AB", "DEFAULT"})); }

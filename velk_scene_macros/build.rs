@@ -51,30 +51,47 @@ fn main() {
     println!("cargo:rerun-if-env-changed=CXX");
 
     let cmake = env::var("CMAKE").unwrap_or_else(|_| "cmake".to_string());
+    let jobs = env::var("NUM_JOBS").unwrap_or_else(|_| "4".to_string());
+    // A release build's core is compiled -O2, as the developers' builds
+    // (with -Werror: g++ 12 warns falsely about some string code at -O3). A
+    // debug build's is -O1: about a quarter less to compile, for about a
+    // tenth more instructions per expansion (cargo builds a debug
+    // proc-macro's own Rust unoptimized).
+    let optimize = if env::var("PROFILE").as_deref() == Ok("release") {
+        "-O2"
+    } else {
+        "-O1"
+    };
     let mut configure = Command::new(&cmake);
+    // Ninja runs every library's batches at once; Make finishes one
+    // library's objects before it starts the next. CMake reads the variable
+    // only for a new build folder, so a folder keeps its generator.
+    if env::var_os("CMAKE_GENERATOR").is_none() && have_ninja() {
+        configure.env("CMAKE_GENERATOR", "Ninja");
+    }
     configure
         .arg("-S")
         .arg(&root)
         .arg("-B")
         .arg(&build_dir)
         .arg("-DCMAKE_BUILD_TYPE=Release")
-        // -O2, as the developers' builds compile the core with -Werror: g++ 12
-        // warns falsely about some string code at -O3.
-        .arg("-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG")
+        .arg(format!("-DCMAKE_CXX_FLAGS_RELEASE={optimize} -DNDEBUG"))
         .arg("-DVELK_BUILD_TESTS=OFF")
         .arg("-DVELK_BUILD_BENCH=OFF")
         .arg("-DVELK_BUILD_FUZZ=OFF")
         .arg("-DVELK_SANITIZE=")
+        // One unity batch per job (at least one per library), so that each
+        // job compiles its share of the core in one go.
+        .arg(format!("-DVELK_UNITY_BATCHES={jobs}"))
         .arg("-DCMAKE_POSITION_INDEPENDENT_CODE=ON");
     run(&mut configure, "configure the C++ core with CMake");
 
-    let jobs = env::var("NUM_JOBS").unwrap_or_else(|_| "4".to_string());
     let mut build = Command::new(&cmake);
     build
         .arg("--build")
         .arg(&build_dir)
         .arg("--target")
-        .arg("velk_scene_core")
+        .arg("velk_scene_macro_libs")
         .arg(CONTRACT_PRINTER)
         .arg("-j")
         .arg(&jobs);
@@ -109,6 +126,15 @@ fn write_contract(build_dir: &Path, out_dir: &Path) {
     let target = out_dir.join("bridge_contract.rs");
     std::fs::write(&target, &output.stdout)
         .unwrap_or_else(|error| panic!("could not write {}: {error}", target.display()));
+}
+
+fn have_ninja() -> bool {
+    Command::new("ninja")
+        .arg("--version")
+        .stdout(std::process::Stdio::null())
+        .stderr(std::process::Stdio::null())
+        .status()
+        .is_ok_and(|status| status.success())
 }
 
 fn run(command: &mut Command, what: &str) {

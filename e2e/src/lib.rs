@@ -133,11 +133,17 @@ pub fn rustc(source: &Path, manifest_dir: Option<&Path>, out_dir: &Path) -> Comm
         .arg("-L")
         .arg(format!("dependency={}", artifacts.deps_dir.display()))
         .arg("--extern")
-        .arg(format!("velk_scene_macros={}", artifacts.velk_scene_macros.display()))
+        .arg(format!(
+            "velk_scene_macros={}",
+            artifacts.velk_scene_macros.display()
+        ))
         .arg("--extern")
         .arg(format!("velk={}", artifacts.velk.display()))
         .arg("--extern")
-        .arg(format!("touch_manifest={}", artifacts.touch_manifest.display()))
+        .arg(format!(
+            "touch_manifest={}",
+            artifacts.touch_manifest.display()
+        ))
         .arg("--out-dir")
         .arg(out_dir)
         .arg(source);
@@ -149,5 +155,5 @@ pub fn rustc(source: &Path, manifest_dir: Option<&Path>, out_dir: &Path) -> Comm
 }
 
 /// A manifest of a user crate that lists only the umbrella crate.
-pub const UMBRELLA_MANIFEST: &str = "[package]\nname = \"user_crate\"\nversion = \"0.1.0\"\n\n[dependencies]\nvelk = \"0.1\"\n";
-
+pub const UMBRELLA_MANIFEST: &str =
+    "[package]\nname = \"user_crate\"\nversion = \"0.1.0\"\n\n[dependencies]\nvelk = \"0.1\"\n";

@@ -43,10 +43,15 @@ fn crash(output: &Output) -> Option<String> {
     if !matches!(output.status.code(), Some(0 | 1)) {
         return Some(format!("rustc did not end normally:\n{stderr}"));
     }
-    ["panicked", "overflowed its stack", "internal compiler error", "SIGSEGV"]
-        .iter()
-        .find(|sign| stderr.contains(*sign))
-        .map(|sign| format!("{sign}:\n{stderr}"))
+    [
+        "panicked",
+        "overflowed its stack",
+        "internal compiler error",
+        "SIGSEGV",
+    ]
+    .iter()
+    .find(|sign| stderr.contains(*sign))
+    .map(|sign| format!("{sign}:\n{stderr}"))
 }
 
 fn nest(open: &str, core: &str, close: &str, depth: usize) -> String {
@@ -64,12 +69,33 @@ fn list(body: &str) -> String {
 #[test]
 fn deep_scene_forms_never_crash() {
     let cases = [
-        ("related_lists", scene(&nest("Label Children [ ", "Label", " ]", DEEP))),
-        ("list_related", list(&nest("Label Children [ ", "Label", " ]", DEEP))),
-        ("tuple_values", scene(&format!("Values {{ expr: {} }}", nest("(", "1", ")", DEEP)))),
-        ("typed_values", scene(&nest("Node { next: ", "Node", " }", DEEP))),
-        ("ranges", scene(&format!("Values {{ expr: {} }}", nest("0..(", "1", ")", DEEP)))),
-        ("parenthesised_entities", list(&nest("(", "Label", ")", DEEP))),
+        (
+            "related_lists",
+            scene(&nest("Label Children [ ", "Label", " ]", DEEP)),
+        ),
+        (
+            "list_related",
+            list(&nest("Label Children [ ", "Label", " ]", DEEP)),
+        ),
+        (
+            "tuple_values",
+            scene(&format!("Values {{ expr: {} }}", nest("(", "1", ")", DEEP))),
+        ),
+        (
+            "typed_values",
+            scene(&nest("Node { next: ", "Node", " }", DEEP)),
+        ),
+        (
+            "ranges",
+            scene(&format!(
+                "Values {{ expr: {} }}",
+                nest("0..(", "1", ")", DEEP)
+            )),
+        ),
+        (
+            "parenthesised_entities",
+            list(&nest("(", "Label", ")", DEEP)),
+        ),
     ];
     let crashes: Vec<String> = cases
         .iter()
@@ -91,22 +117,49 @@ fn passed_through_code_is_not_limited_by_the_macro() {
     // rustc itself overflows on a few hundred nested closures.
     let closure = nest("(|| { ", "1u32", " })()", PASS_THROUGH / 5);
     let cases = [
-        ("block_by_hand", format!("pub fn f() -> u32 {{ {block} }}\n")),
-        ("parens_by_hand", format!("pub fn f() -> u32 {{ {parens} }}\n")),
-        ("closure_by_hand", format!("pub fn f() -> u32 {{ {closure} }}\n")),
-        ("braced_value", scene(&format!("Values {{ expr: {block} }}"))),
-        ("closure_body", scene(&format!("Values {{ expr: {{ {closure} }} }}"))),
-        ("call_arguments", scene(&format!("Values {{ expr: u32::from({parens}) }}"))),
-        ("braced_template", scene(&format!("~{{ Values {{ expr: {block}, ..Default::default() }} }}"))),
-        ("list_item", list(&format!("{{ {{ let _ = {block}; velk_scene_macros::vsn_list! {{ Label }} }} }}"))),
+        (
+            "block_by_hand",
+            format!("pub fn f() -> u32 {{ {block} }}\n"),
+        ),
+        (
+            "parens_by_hand",
+            format!("pub fn f() -> u32 {{ {parens} }}\n"),
+        ),
+        (
+            "closure_by_hand",
+            format!("pub fn f() -> u32 {{ {closure} }}\n"),
+        ),
+        (
+            "braced_value",
+            scene(&format!("Values {{ expr: {block} }}")),
+        ),
+        (
+            "closure_body",
+            scene(&format!("Values {{ expr: {{ {closure} }} }}")),
+        ),
+        (
+            "call_arguments",
+            scene(&format!("Values {{ expr: u32::from({parens}) }}")),
+        ),
+        (
+            "braced_template",
+            scene(&format!(
+                "~{{ Values {{ expr: {block}, ..Default::default() }} }}"
+            )),
+        ),
+        (
+            "list_item",
+            list(&format!(
+                "{{ {{ let _ = {block}; velk_scene_macros::vsn_list! {{ Label }} }} }}"
+            )),
+        ),
     ];
     let failures: Vec<String> = cases
         .iter()
         .filter_map(|(name, source)| {
             let output = compile(&format!("pass_through_{name}"), source);
-            let why = crash(&output).or_else(|| {
-                (!output.status.success()).then(|| stderr(&output))
-            })?;
+            let why =
+                crash(&output).or_else(|| (!output.status.success()).then(|| stderr(&output)))?;
             Some(format!("{name}: {}", &why[..why.len().min(600)]))
         })
         .collect();

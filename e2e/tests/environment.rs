@@ -38,7 +38,10 @@ fn compile(name: &str, source: &str, manifest: Option<&[u8]>, set_dir: bool) -> 
 fn assert_fatal(output: &Output, message: &str) {
     let stderr = stderr(output);
     assert!(!output.status.success(), "rustc should fail:\n{stderr}");
-    let panicked = ["error: proc macro panicked", "error: proc-macro derive panicked"];
+    let panicked = [
+        "error: proc macro panicked",
+        "error: proc-macro derive panicked",
+    ];
     assert!(panicked.iter().any(|p| stderr.contains(p)), "{stderr}");
     let shown = format!("message: {message}\n");
     assert!(stderr.contains(&shown), "expected `{shown}` in:\n{stderr}");
@@ -50,14 +53,25 @@ fn environment_faults_fail_the_expansion() {
     assert_fatal(&output, "CARGO_MANIFEST_DIR is not defined.");
 
     let (output, path) = compile("missing_manifest", ONE_SCENE, None, true);
-    assert_fatal(&output, &format!("Cargo manifest does not exist at path {path}"));
+    assert_fatal(
+        &output,
+        &format!("Cargo manifest does not exist at path {path}"),
+    );
 
-    let (output, path) =
-        compile("invalid_toml", ONE_SCENE, Some(b"[dependencies\nvelk = 1\n"), true);
+    let (output, path) = compile(
+        "invalid_toml",
+        ONE_SCENE,
+        Some(b"[dependencies\nvelk = 1\n"),
+        true,
+    );
     assert_fatal(&output, &format!("Failed to parse cargo manifest: {path}"));
 
-    let (output, path) =
-        compile("not_utf8", ONE_SCENE, Some(b"[package]\nname = \"\xff\xfe\"\n"), true);
+    let (output, path) = compile(
+        "not_utf8",
+        ONE_SCENE,
+        Some(b"[package]\nname = \"\xff\xfe\"\n"),
+        true,
+    );
     assert_fatal(&output, &format!("Unable to read cargo manifest: {path}"));
 }
 
@@ -82,7 +96,10 @@ fn syntax_errors_need_no_manifest() {
     let stderr = stderr(&output);
     assert!(!output.status.success());
     assert!(!stderr.contains("panicked"), "{stderr}");
-    assert!(stderr.contains("aborting due to 2 previous errors"), "{stderr}");
+    assert!(
+        stderr.contains("aborting due to 2 previous errors"),
+        "{stderr}"
+    );
     assert!(stderr.contains("lib.rs:1:"), "{stderr}");
     assert!(stderr.contains("lib.rs:2:"), "{stderr}");
 }
@@ -97,7 +114,12 @@ fn the_derive_reads_the_manifest_between_its_attributes() {
                            #[component(bogus)]\n\
                            #[scene(1)]\n\
                            pub struct A;\n";
-    let (output, _) = compile("derive_component_error_no_env", component_error, None, false);
+    let (output, _) = compile(
+        "derive_component_error_no_env",
+        component_error,
+        None,
+        false,
+    );
     let stderr = stderr(&output);
     assert!(!output.status.success());
     assert!(!stderr.contains("panicked"), "{stderr}");
@@ -105,7 +127,10 @@ fn the_derive_reads_the_manifest_between_its_attributes() {
 
     let later_errors = [
         ("derive_scene_error_no_env", "#[scene(1)]\npub struct A;\n"),
-        ("derive_lifetime_error_no_env", "pub struct A<'a>(&'a u8);\n"),
+        (
+            "derive_lifetime_error_no_env",
+            "pub struct A<'a>(&'a u8);\n",
+        ),
     ];
     for (name, item) in later_errors {
         let source = format!("#[derive(velk_scene_macros::SceneComponent)]\n{item}");
@@ -173,7 +198,12 @@ fn assert_no_crash(output: &Output) {
         matches!(output.status.code(), Some(0 | 1)),
         "rustc did not end normally:\n{stderr}"
     );
-    for sign in ["panicked", "overflowed its stack", "internal compiler error", "SIGSEGV"] {
+    for sign in [
+        "panicked",
+        "overflowed its stack",
+        "internal compiler error",
+        "SIGSEGV",
+    ] {
         assert!(!stderr.contains(sign), "{sign}:\n{stderr}");
     }
 }
@@ -210,6 +240,11 @@ fn deeply_nested_output_crosses_the_bridge() {
         "pub struct Label {{ pub text: &'static str }}\n\
          pub fn scene() -> impl Sized {{ velk_scene_macros::vsn! {{ Label {{ text: {{ stringify!({nested}) }} }} }} }}\n"
     );
-    let (output, _) = compile("deep_output", &source, Some(UMBRELLA_MANIFEST.as_bytes()), true);
+    let (output, _) = compile(
+        "deep_output",
+        &source,
+        Some(UMBRELLA_MANIFEST.as_bytes()),
+        true,
+    );
     assert_no_crash(&output);
 }

@@ -11,7 +11,10 @@ fn assert_expands_to(name: &str, expanded: &str, expression: &str) {
         let before = expanded[..at].chars().next_back();
         !matches!(before, Some(c) if c.is_alphanumeric() || c == '_' || c == ':')
     });
-    assert!(found, "crates/{name} should expand to `{expression}`:\n{expanded}");
+    assert!(
+        found,
+        "crates/{name} should expand to `{expression}`:\n{expanded}"
+    );
 }
 
 #[test]

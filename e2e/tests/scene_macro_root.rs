@@ -22,7 +22,14 @@ fn a_call_through_a_path_prints_the_unknown_root_line_once() {
     let line = "Unknown macro root! velk_scene_macros::vsn!()\n";
     assert_eq!(stderr.matches(line).count(), 1, "{stderr}");
     // Only the call by name gets the brace warning.
-    assert_eq!(stderr.matches("USE_BRACE_FOR_VSN_MACRO").count(), 1, "{stderr}");
+    assert_eq!(
+        stderr.matches("USE_BRACE_FOR_VSN_MACRO").count(),
+        1,
+        "{stderr}"
+    );
     assert!(stderr.contains("--> "), "{stderr}");
-    assert!(stderr.contains(":3:34"), "the warning stands at the call by name:\n{stderr}");
+    assert!(
+        stderr.contains(":3:34"),
+        "the warning stands at the call by name:\n{stderr}"
+    );
 }

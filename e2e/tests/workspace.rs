@@ -43,7 +43,11 @@ fn manifest(name: &str, deps: &str, dev_deps: &str) -> String {
 /// the libraries by the path that the manifest of `kind` allows. The code
 /// written by hand names the ECS library the same way.
 fn calls(kind: &str) -> String {
-    let ecs = if kind == "umbrella" { "::velk::ecs" } else { "::velk_ecs" };
+    let ecs = if kind == "umbrella" {
+        "::velk::ecs"
+    } else {
+        "::velk_ecs"
+    };
     let mut source = format!(
         "#![allow(dead_code)]\n\
          use velk_scene_macros::{{vsn, vsn_list, SceneComponent}};\n\
@@ -94,10 +98,16 @@ fn every_crate_expands_against_its_own_manifest() {
         &format!("[workspace]\nresolver = \"2\"\nmembers = {members:?}\n"),
     );
     for name in ["umbrella_a", "umbrella_b"] {
-        write(&root.join(name).join("Cargo.toml"), &manifest(name, &dependencies("umbrella"), ""));
+        write(
+            &root.join(name).join("Cargo.toml"),
+            &manifest(name, &dependencies("umbrella"), ""),
+        );
         write(&root.join(name).join("src/lib.rs"), &calls("umbrella"));
     }
-    write(&root.join("direct/Cargo.toml"), &manifest("direct", &dependencies("direct"), ""));
+    write(
+        &root.join("direct/Cargo.toml"),
+        &manifest("direct", &dependencies("direct"), ""),
+    );
     write(&root.join("direct/src/lib.rs"), &calls("direct"));
     // The calls of a crate that lists the umbrella only for its tests.
     write(
@@ -107,17 +117,42 @@ fn every_crate_expands_against_its_own_manifest() {
     write(&root.join("dev_only/src/lib.rs"), "");
     write(&root.join("dev_only/tests/scenes.rs"), &calls("umbrella"));
 
-    let jobs = std::thread::available_parallelism().map_or(4, |n| n.get()).to_string();
-    cargo(&root, &["build", "--quiet", "--workspace", "--all-targets", "-j", &jobs]);
+    let jobs = std::thread::available_parallelism()
+        .map_or(4, |n| n.get())
+        .to_string();
+    cargo(
+        &root,
+        &[
+            "build",
+            "--quiet",
+            "--workspace",
+            "--all-targets",
+            "-j",
+            &jobs,
+        ],
+    );
 
     // Two crates swap what they list: each rebuild must read the changed
     // manifest, or its calls name a library it no longer has.
-    write(&root.join("direct/Cargo.toml"), &manifest("direct", &dependencies("umbrella"), ""));
+    write(
+        &root.join("direct/Cargo.toml"),
+        &manifest("direct", &dependencies("umbrella"), ""),
+    );
     write(&root.join("direct/src/lib.rs"), &calls("umbrella"));
     write(
         &root.join("umbrella_b/Cargo.toml"),
         &manifest("umbrella_b", &dependencies("direct"), ""),
     );
     write(&root.join("umbrella_b/src/lib.rs"), &calls("direct"));
-    cargo(&root, &["build", "--quiet", "--workspace", "--all-targets", "-j", &jobs]);
+    cargo(
+        &root,
+        &[
+            "build",
+            "--quiet",
+            "--workspace",
+            "--all-targets",
+            "-j",
+            &jobs,
+        ],
+    );
 }

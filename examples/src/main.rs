@@ -123,7 +123,10 @@ impl Minion {
 
     fn on_add(world: DeferredWorld, context: HookContext) {
         let health = world.get::<Health>(context.entity).map_or(0, |h| h.0);
-        println!("  (hook) a minion joins as {} with {health} health", context.entity);
+        println!(
+            "  (hook) a minion joins as {} with {health} health",
+            context.entity
+        );
     }
 }
 
@@ -189,10 +192,16 @@ fn arena() -> impl SceneList {
 
 fn describe(world: &World, entity: Entity) -> String {
     let name = world.name(entity).unwrap_or("-");
-    let team = world.get::<Team>(entity).map_or("-".to_string(), |t| format!("{t:?}"));
-    let health = world.get::<Health>(entity).map_or("-".to_string(), |h| h.0.to_string());
+    let team = world
+        .get::<Team>(entity)
+        .map_or("-".to_string(), |t| format!("{t:?}"));
+    let health = world
+        .get::<Health>(entity)
+        .map_or("-".to_string(), |h| h.0.to_string());
     let target = world.get::<Target>(entity).and_then(|t| world.name(t.0));
-    let weapon = world.get::<Weapon>(entity).map(|w| format!(", weapon {}", w.damage));
+    let weapon = world
+        .get::<Weapon>(entity)
+        .map(|w| format!(", weapon {}", w.damage));
     format!(
         "{entity:?} {name:<6} team {team:<7} health {health:<4} target {}{}",
         target.unwrap_or("-"),
@@ -214,14 +223,25 @@ fn main() {
         let squad = world.get::<Squad>(root).map(|s| s.collection().clone());
         for member in squad.unwrap_or_default() {
             let leader = world.get::<InSquad>(member).and_then(|m| world.name(m.0));
-            println!("    squad {} (leader {})", describe(&world, member), leader.unwrap_or("-"));
+            println!(
+                "    squad {} (leader {})",
+                describe(&world, member),
+                leader.unwrap_or("-")
+            );
         }
     }
 
     let banner_entity = world.entity_named("Banner").expect("the banner is named");
-    let banner = world.get::<Banner>(banner_entity).expect("the banner component");
-    let position = world.get::<Position>(banner_entity).cloned().unwrap_or_default();
-    let info = world.get::<SceneComponentInfo>(banner_entity).expect("the scene-component info");
+    let banner = world
+        .get::<Banner>(banner_entity)
+        .expect("the banner component");
+    let position = world
+        .get::<Position>(banner_entity)
+        .cloned()
+        .unwrap_or_default();
+    let info = world
+        .get::<SceneComponentInfo>(banner_entity)
+        .expect("the scene-component info");
     println!(
         "The banner reads {} and is visible: {}; it stands at ({}, {}); its scene ran: {}.",
         banner.text, banner.visible, position.x, position.y, info.scene_applied
@@ -230,7 +250,10 @@ fn main() {
     // A scene spawned on its own.
     let lone = world.spawn_scene(vsn! { Team::Neutral Position { x: 0.0, y: 7.0 } });
     let position = world.get::<Position>(lone).cloned().unwrap_or_default();
-    println!("A neutral entity stands at ({}, {}).", position.x, position.y);
+    println!(
+        "A neutral entity stands at ({}, {}).",
+        position.x, position.y
+    );
 
     let hero = world.entity_named("Hero").expect("the hero is named");
     let boss = world.entity_named("Boss").expect("the boss is named");

@@ -250,23 +250,11 @@ TokenStream tokens_between(const Cursor& begin, const Cursor& end) {
     return out;
 }
 
-namespace {
-thread_local int recursion_depth = 0;
-}
+constinit thread_local int RecursionGuard::depth = 0;
 
-Result<RecursionGuard> RecursionGuard::enter(const Cursor& at) {
-    if (recursion_depth >= kMaxNesting) {
-        return std::unexpected(
-            Error(at.span(), "nesting level exceeded maximum of " + std::to_string(kMaxNesting)));
-    }
-    ++recursion_depth;
-    return RecursionGuard();
-}
-
-RecursionGuard::~RecursionGuard() {
-    if (active_) {
-        --recursion_depth;
-    }
+Result<RecursionGuard> RecursionGuard::too_deep(const Cursor& at) {
+    return std::unexpected(
+        Error(at.span(), "nesting level exceeded maximum of " + std::to_string(kMaxNesting)));
 }
 
 }  // namespace syntax

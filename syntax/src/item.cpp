@@ -7,11 +7,11 @@ namespace syntax {
 
 namespace {
 
-Punct comma() {
+Punct comma_token() {
     return Punct{',', Spacing::Alone, Span::call_site()};
 }
 
-void push_attrs(TokenStream& out, const std::vector<Attribute>& attrs) {
+void attrs_to_tokens(TokenStream& out, const std::vector<Attribute>& attrs) {
     for (const Attribute& a : attrs) {
         a.to_tokens(out);
     }
@@ -159,7 +159,7 @@ Result<Variant> Variant::parse(Cursor& input) {
 }
 
 void Field::to_tokens(TokenStream& out) const {
-    push_attrs(out, attrs);
+    attrs_to_tokens(out, attrs);
     vis.to_tokens(out);
     if (ident) {
         out.push(*ident);
@@ -175,19 +175,19 @@ void Fields::to_tokens(TokenStream& out) const {
     TokenStream body;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0) {
-            body.push(comma());
+            body.push(comma_token());
         }
         fields[i].to_tokens(body);
     }
     if (trailing_comma) {
-        body.push(comma());
+        body.push(comma_token());
     }
     out.push(Group(kind == Kind::Named ? Delimiter::Brace : Delimiter::Parenthesis, std::move(body),
                    open, close, whole));
 }
 
 void Variant::to_tokens(TokenStream& out) const {
-    push_attrs(out, attrs);
+    attrs_to_tokens(out, attrs);
     out.push(ident);
     fields.to_tokens(out);
     if (eq) {
@@ -267,7 +267,7 @@ Result<DeriveInput> DeriveInput::parse(Cursor& input) {
 }
 
 void DeriveInput::to_tokens(TokenStream& out) const {
-    push_attrs(out, attrs);
+    attrs_to_tokens(out, attrs);
     vis.to_tokens(out);
     auto where = [&] {
         if (generics.where_clause) {
@@ -296,12 +296,12 @@ void DeriveInput::to_tokens(TokenStream& out) const {
         TokenStream body;
         for (std::size_t i = 0; i < e->variants.size(); ++i) {
             if (i > 0) {
-                body.push(comma());
+                body.push(comma_token());
             }
             e->variants[i].to_tokens(body);
         }
         if (e->trailing_comma) {
-            body.push(comma());
+            body.push(comma_token());
         }
         out.push(Group(Delimiter::Brace, std::move(body), e->open, e->close, e->whole));
     } else {

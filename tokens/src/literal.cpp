@@ -199,7 +199,7 @@ bool check_raw(std::string_view body, QuoteMode mode, std::string& error, std::s
 
 namespace {
 
-bool is_digit(char c) {
+bool is_decimal_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
@@ -274,7 +274,7 @@ void number(std::string_view t, std::size_t p, Layout& l) {
         bool hex = t[p + 1] == 'x';
         i = p + 2;
         while (i < t.size() &&
-               (is_digit(t[i]) || t[i] == '_' ||
+               (is_decimal_digit(t[i]) || t[i] == '_' ||
                 (hex && ((t[i] >= 'a' && t[i] <= 'f') || (t[i] >= 'A' && t[i] <= 'F'))))) {
             ++i;
         }
@@ -283,7 +283,7 @@ void number(std::string_view t, std::size_t p, Layout& l) {
         return;
     }
     bool is_float = false;
-    while (i < t.size() && (is_digit(t[i]) || t[i] == '_')) {
+    while (i < t.size() && (is_decimal_digit(t[i]) || t[i] == '_')) {
         ++i;
     }
     if (i < t.size() && t[i] == '.') {
@@ -294,7 +294,7 @@ void number(std::string_view t, std::size_t p, Layout& l) {
         if (next_ok) {
             is_float = true;
             ++i;
-            while (i < t.size() && (is_digit(t[i]) || t[i] == '_')) {
+            while (i < t.size() && (is_decimal_digit(t[i]) || t[i] == '_')) {
                 ++i;
             }
         }
@@ -306,8 +306,8 @@ void number(std::string_view t, std::size_t p, Layout& l) {
         }
         std::size_t k = j;
         bool digit = false;
-        while (k < t.size() && (is_digit(t[k]) || t[k] == '_')) {
-            digit = digit || is_digit(t[k]);
+        while (k < t.size() && (is_decimal_digit(t[k]) || t[k] == '_')) {
+            digit = digit || is_decimal_digit(t[k]);
             ++k;
         }
         if (digit) {
@@ -331,7 +331,7 @@ Layout layout(std::string_view t) {
     }
     auto at = [&](std::size_t i) { return i < t.size() ? t[i] : '\0'; };
     char c = t[p];
-    if (is_digit(c)) {
+    if (is_decimal_digit(c)) {
         number(t, p, l);
     } else if (c == '\'') {
         l.kind = LiteralKind::Char;
@@ -373,6 +373,11 @@ LiteralKind Literal::kind() const {
 std::string_view Literal::suffix() const {
     Layout l = layout(text);
     return std::string_view(text).substr(l.suffix_begin);
+}
+
+std::pair<LiteralKind, std::string_view> Literal::kind_and_suffix() const {
+    Layout l = layout(text);
+    return {l.kind, std::string_view(text).substr(l.suffix_begin)};
 }
 
 bool Literal::string_value(std::string& out) const {

@@ -356,7 +356,9 @@ void append_copy(TokenStream& to, const TokenStream& from) {
             if (!g.stream.empty()) {
                 inner.trees().append_bitwise(g.stream.trees().data(), g.stream.size());
             }
-            to.push(Group(g.delimiter, std::move(inner), g.open, g.close, g.whole));
+            // Room for it was made above.
+            to.trees().emplace_back(std::in_place_type<Group>, g.delimiter, std::move(inner),
+                                    g.open, g.close, g.whole);
         } else {
             to.push(tree);
         }
@@ -373,6 +375,7 @@ struct QuoteFiller {
     static std::size_t known_size(const QuoteArg& arg) {
         switch (arg.kind_) {
             case QuoteArg::Kind::Stream:
+            case QuoteArg::Kind::PlainStream:
             case QuoteArg::Kind::OwnedStream:
                 return static_cast<const TokenStream*>(arg.value_)->size();
             case QuoteArg::Kind::Write:
@@ -394,6 +397,11 @@ struct QuoteFiller {
             case QuoteArg::Kind::Stream:
                 copy_stream(to, *static_cast<const TokenStream*>(arg.value_));
                 break;
+            case QuoteArg::Kind::PlainStream: {
+                const TokenStream& from = *static_cast<const TokenStream*>(arg.value_);
+                to.trees().append_bitwise(from.trees().data(), from.size());
+                break;
+            }
             case QuoteArg::Kind::OwnedStream:
                 if (move) {
                     to.append(std::move(*static_cast<TokenStream*>(arg.value_)));
@@ -425,12 +433,12 @@ struct QuoteFiller {
                      bool move, Span span) {
         const Span group_span = Spanned ? span : Span::call_site();
         if (a.kind_ == QuoteArg::Kind::OwnedStream && move) {
-            to.push(
-                Group(step.delimiter, std::move(*static_cast<TokenStream*>(a.value_)), group_span));
+            to.push_group(step.delimiter, std::move(*static_cast<TokenStream*>(a.value_)),
+                          group_span);
         } else {
             TokenStream inner;
             put(a, inner, index, move);
-            to.push(Group(step.delimiter, std::move(inner), group_span));
+            to.push_group(step.delimiter, std::move(inner), group_span);
         }
     }
 
@@ -440,9 +448,9 @@ struct QuoteFiller {
         inner.trees().append_bitwise(c.leaves.data() + step.a, step.b - step.a);
         if constexpr (Spanned) {
             respan(inner, 0, span);
-            to.push(Group(step.delimiter, std::move(inner), span));
+            to.push_group(step.delimiter, std::move(inner), span);
         } else {
-            to.push(Group(step.delimiter, std::move(inner)));
+            to.push_group(step.delimiter, std::move(inner));
         }
     }
 
@@ -574,7 +582,7 @@ struct QuoteFiller {
                 case Step::Kind::Close: {
                     Open& done = open[depth - 1];
                     TokenStream& parent = depth == 1 ? out : open[depth - 2].stream;
-                    parent.push(Group(done.delimiter, std::move(done.stream), group_span));
+                    parent.push_group(done.delimiter, std::move(done.stream), group_span);
                     --depth;
                     std::destroy_at(&done);
                     current = &parent;

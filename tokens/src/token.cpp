@@ -162,10 +162,6 @@ void TokenStream::push_colon2(Span span) {
     push(Punct{':', Spacing::Alone, span});
 }
 
-void TokenStream::clear() {
-    tear_down(trees_);
-}
-
 std::size_t TokenStream::token_count() const {
     std::size_t count = 0;
     std::vector<const TokenStream::Trees*> work{&trees_};

@@ -163,21 +163,20 @@ TokenStream decode(std::span<const Record> records, std::string_view text) {
 
 namespace {
 
-// The trees of a level that has been written, whose groups were emptied when
-// their own content was written: what is left to free is long texts.
-void destroy_written_level(TokenStream::Trees& trees) {
-    for (TokenTree& tree : trees) {
-        if (!tree.is_plain() && !tree.is_group()) {
-            std::destroy_at(&tree);
-        }
+// A written text that lives on the heap, freed: the token is left with an
+// empty inline text and so owns nothing.
+void free_long_text(Text& text) {
+    if (text.on_heap()) {
+        text = Text();
     }
-    trees.forget_elements();
 }
 
-// Writes `stream`. When `Stream` is not const, each level is freed as soon as
-// it is written, so the tree is walked once instead of once more by its
-// destructor. Only a written level is freed, so should writing fail part of
-// the way, what is left is still a whole tree.
+// Writes `stream`. When `Stream` is not const, the tree is freed as it is
+// written, so it is walked once instead of once more by its destructor: a
+// long text right after its record, a group's buffer once its content is
+// written, and a written level, which then owns nothing, is forgotten
+// whole. Should writing fail part of the way, what is left is still a whole
+// tree.
 template <class Stream>
 void encode_levels(Stream& stream, Buffers& out, std::uint32_t span_count) {
     constexpr bool kConsume = !std::is_const_v<Stream>;
@@ -213,7 +212,7 @@ void encode_levels(Stream& stream, Buffers& out, std::uint32_t span_count) {
             Trees* written = level.trees;
             stack.pop_back();
             if constexpr (kConsume) {
-                destroy_written_level(*written);
+                written->forget_elements();
                 if (!stack.empty()) {
                     *written = TokenStream::Trees();  // the group's buffer
                 }
@@ -227,11 +226,14 @@ void encode_levels(Stream& stream, Buffers& out, std::uint32_t span_count) {
         auto& tree = (*level.trees)[level.next++];
         Record r{0, 0, 0, 0, 0, 0};
         if (tree.is_ident()) {
-            const Ident& ident = tree.ident();
+            auto& ident = tree.ident();
             r.span = handle_of(ident.span);
             r.kind =
                 static_cast<std::uint8_t>(ident.raw ? RecordKind::RawIdent : RecordKind::Ident);
             add_text(ident.text, r.text_offset, r.text_len);
+            if constexpr (kConsume) {
+                free_long_text(ident.text);
+            }
         } else if (tree.is_punct()) {
             const Punct& p = tree.punct();
             r.span = handle_of(p.span);
@@ -242,6 +244,9 @@ void encode_levels(Stream& stream, Buffers& out, std::uint32_t span_count) {
             r.kind = static_cast<std::uint8_t>(RecordKind::Literal);
             r.span = handle_of(tree.literal().span);
             add_text(tree.literal().text, r.text_offset, r.text_len);
+            if constexpr (kConsume) {
+                free_long_text(tree.literal().text);
+            }
         } else {
             auto& g = tree.group();
             r.kind = static_cast<std::uint8_t>(RecordKind::GroupOpen);

@@ -114,6 +114,25 @@ TEST(QuotePositional, MovedAtLastUseBorrowedKept) {
     EXPECT_TRUE(inner.empty());
 }
 
+// Shared tokens are copied at every use, as bytes when all their trees are
+// plain and tree by tree otherwise (a long name owns memory, a group its
+// content), and stay whole.
+TEST(QuotePositional, SharedTokensCopiedAtEveryUse) {
+    const std::string long_name(40, 'n');
+    const struct {
+        std::string text;
+        bool plain;
+    } cases[] = {{"::a::b", true}, {"", true}, {"::" + long_name, false}, {"f(x)", false}};
+    for (const auto& c : cases) {
+        const SharedTokens shared(must_lex(c.text));
+        EXPECT_EQ(shared.plain(), c.plain) << c.text;
+        TokenStream out = quote<"#s, [#s]; #s">(shared);
+        TokenStream expected = quote<"#s, [#s]; #s">(shared.stream());
+        EXPECT_EQ(spaced(out), spaced(expected)) << c.text;
+        EXPECT_EQ(spaced(shared.stream()), spaced(must_lex(c.text))) << c.text;
+    }
+}
+
 TEST(QuotePositional, SpacingIsTheTemplates) {
     struct Row {
         TokenStream out;

@@ -1,6 +1,7 @@
 // The `ECS::component::Component` implementation of a type, built from its
 // parsed component attributes.
 
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,28 +58,18 @@ std::optional<TokenStream> rendered(std::optional<Result<TokenStream>> generated
     return std::move(**generated);
 }
 
-TokenStream registrations(const std::optional<std::vector<Require>>& requires_,
-                          std::vector<TokenStream>& extra) {
-    TokenStream out;
-    if (requires_) {
-        for (const Require& require : *requires_) {
-            if (require.func) {
-                quote_into(out,
-                           "required_components.register_required::<#path>(|| { let x: #path = "
-                           "(#func)().into(); x });",
-                           {{"path", require.path}, {"func", *require.func}});
-            } else {
-                quote_into(out,
-                           "required_components.register_required::<#path>(<#path as "
-                           "#default>::default);",
-                           {{"path", require.path}, {"default", FQDefault{}}});
-            }
-        }
+// The registration of one required component, with the closure that makes
+// its value or else its default.
+void registration(TokenStream& out, const Require& require) {
+    if (require.func) {
+        quote_into<
+            "required_components.register_required::<#path>(|| { let x: #path = "
+            "(#func)().into(); x });">(out, require.path, *require.func);
+    } else {
+        quote_into<
+            "required_components.register_required::<#path>(<#path as "
+            "#default>::default);">(out, require.path, FQDefault{});
     }
-    for (TokenStream& statement : extra) {
-        out.append(std::move(statement));
-    }
-    return out;
 }
 
 // `#[doc = "**Required Components**: [`A`], [`B`]. ..."]`
@@ -95,31 +86,28 @@ TokenStream required_components_doc(const std::vector<Require>& requires_) {
         "that this will also insert the required components _of_ the required components, "
         "recursively, in depth-first order.";
     tokens::Literal literal(tokens::Text(tokens::string_literal_text(text)), Span::call_site());
-    return quote("#[doc = #text]", {{"text", std::move(literal)}});
+    return quote<"#[doc = #text]">(std::move(literal));
 }
 
 TokenStream clone_behavior_body(const TokenStream& ecs, bool relationship,
                                 const std::optional<syntax::Expr>& clone_behavior) {
     if (relationship) {
-        return quote(R"(
+        return quote<R"(
             use #ecs::relationship::{
                 RelationshipCloneBehaviorBase, RelationshipCloneBehaviorViaClone,
                 RelationshipCloneBehaviorViaReflect, RelationshipTargetCloneBehaviorViaClone,
                 RelationshipTargetCloneBehaviorViaReflect, RelationshipTargetCloneBehaviorHierarchy
             };
             (&&&&&&& #ecs::relationship::RelationshipCloneBehaviorSpecialization::<Self>::default())
-                .default_clone_behavior())",
-                     {{"ecs", ecs}});
+                .default_clone_behavior())">(ecs);
     }
     if (!clone_behavior) {
-        return quote(R"(
+        return quote<R"(
             use #ecs::component::{DefaultCloneBehaviorBase, DefaultCloneBehaviorViaClone};
             (&&& #ecs::component::DefaultCloneBehaviorSpecialization::<Self>::default())
-                .default_clone_behavior())",
-                     {{"ecs", ecs}});
+                .default_clone_behavior())">(ecs);
     }
-    return quote("#ecs::component::ComponentCloneBehavior::#expr",
-                 {{"ecs", ecs}, {"expr", *clone_behavior}});
+    return quote<"#ecs::component::ComponentCloneBehavior::#expr">(ecs, *clone_behavior);
 }
 
 TokenStream accessor_body(const TokenStream& ecs, const syntax::Data& data, bool relationship,
@@ -130,22 +118,18 @@ TokenStream accessor_body(const TokenStream& ecs, const syntax::Data& data, bool
         if (auto selected =
                 relationship_field(fields->fields, "Relationship", fields->struct_token.span)) {
             if (relationship) {
-                return quote(R"(#option::Some(unsafe {
+                return quote<R"(#option::Some(unsafe {
                     #ecs::relationship::ComponentRelationshipAccessor::<Self>::relationship(
                         ::core::mem::offset_of!(Self, #member)
                     )
-                }))",
-                             {{"option", FQOption{}},
-                              {"ecs", ecs},
-                              {"member", relationship_member(*selected)}});
+                }))">(FQOption{}, ecs, relationship_member(*selected));
             }
-            return quote(
+            return quote<
                 "#option::Some(#ecs::relationship::ComponentRelationshipAccessor::<Self>::"
-                "relationship_target())",
-                {{"option", FQOption{}}, {"ecs", ecs}});
+                "relationship_target())">(FQOption{}, ecs);
         }
     }
-    return quote("#option::None", {{"option", FQOption{}}});
+    return quote<"#option::None">(FQOption{});
 }
 
 }  // namespace
@@ -153,11 +137,11 @@ TokenStream accessor_body(const TokenStream& ecs, const syntax::Data& data, bool
 TokenStream storage_path(const TokenStream& ecs, StorageTy storage) {
     switch (storage) {
         case StorageTy::SparseSet:
-            return quote("#ecs::component::StorageType::SparseSet", {{"ecs", ecs}});
+            return quote<"#ecs::component::StorageType::SparseSet">(ecs);
         case StorageTy::Table:
             break;
     }
-    return quote("#ecs::component::StorageType::Table", {{"ecs", ecs}});
+    return quote<"#ecs::component::StorageType::Table">(ecs);
 }
 
 Result<TokenStream> DeriveComponent::impl_component(syntax::DeriveInput& ast,
@@ -173,20 +157,19 @@ Result<TokenStream> DeriveComponent::impl_component(syntax::DeriveInput& ast,
     std::optional<TokenStream> rt = rendered(derive_relationship_target(ast, ecs));
 
     const Ident this_ = detail::call_site_ident("this");
-    TokenStream mapent;
+    std::optional<TokenStream> mapent;
     if (std::optional<TokenStream> mapping = velk_ecs_macro_logic::map_entities(
             ast.data, ecs, this_, rel.has_value(), rt.has_value(), map_entities)) {
-        mapent = quote(R"(
+        mapent = quote<R"(
             fn map_entities<M: #ecs::entity::EntityMapper>(this: &mut Self, mapper: &mut M) {
                 use #ecs::entity::MapEntities;
                 #mapping
-            })",
-                       {{"ecs", ecs}, {"mapping", std::move(*mapping)}});
+            })">(ecs, std::move(*mapping));
     }
 
-    TokenStream summary;
+    std::optional<TokenStream> summary;
     if (summary_tick) {
-        summary = quote("const HAS_SUMMARY_TICK: bool = true;");
+        summary = quote<"const HAS_SUMMARY_TICK: bool = true;">();
     }
 
     // The user's hook runs first, then those the relationships bring.
@@ -203,17 +186,16 @@ Result<TokenStream> DeriveComponent::impl_component(syntax::DeriveInput& ast,
     std::vector<TokenStream> remove_hooks = user_hook(on_remove);
     std::vector<TokenStream> despawn_hooks = user_hook(on_despawn);
     if (rel) {
-        insert_hooks.push_back(
-            quote("<Self as #ecs::relationship::Relationship>::on_insert", {{"ecs", ecs}}));
+        insert_hooks.push_back(quote<"<Self as #ecs::relationship::Relationship>::on_insert">(ecs));
         discard_hooks.push_back(
-            quote("<Self as #ecs::relationship::Relationship>::on_discard", {{"ecs", ecs}}));
+            quote<"<Self as #ecs::relationship::Relationship>::on_discard">(ecs));
     }
     if (rt) {
         discard_hooks.push_back(
-            quote("<Self as #ecs::relationship::RelationshipTarget>::on_discard", {{"ecs", ecs}}));
+            quote<"<Self as #ecs::relationship::RelationshipTarget>::on_discard">(ecs));
         if (relationship_target->linked_spawn) {
-            despawn_hooks.push_back(quote(
-                "<Self as #ecs::relationship::RelationshipTarget>::on_despawn", {{"ecs", ecs}}));
+            despawn_hooks.push_back(
+                quote<"<Self as #ecs::relationship::RelationshipTarget>::on_despawn">(ecs));
         }
     }
     auto hook_function = [&](std::string_view name, const std::vector<TokenStream>& hooks) {
@@ -222,19 +204,19 @@ Result<TokenStream> DeriveComponent::impl_component(syntax::DeriveInput& ast,
         return hook_register_function_call(ecs, std::move(name_tokens), hooks);
     };
 
-    TokenStream doc;
+    std::optional<TokenStream> doc;
+    std::span<const Require> required;
     if (requires_) {
         doc = required_components_doc(*requires_);
+        required = *requires_;
     }
-    TokenStream required = registrations(requires_, extra_required_registrations);
 
     ast.generics.make_where_clause().push(
-        quote("Self: #send + #sync + 'static", {{"send", FQSend{}}, {"sync", FQSync{}}}));
+        quote<"Self: #send + #sync + 'static">(FQSend{}, FQSync{}));
     const syntax::SplitGenerics split = ast.generics.split_for_impl();
 
     const bool any_relationship = rel.has_value() || rt.has_value();
-    return quote(
-        R"(
+    return quote<R"(
         #doc
         impl #implgen #ecs::component::Component for #ident #tygen #where {
             const STORAGE_TYPE: #ecs::component::StorageType = #storage;
@@ -243,7 +225,8 @@ Result<TokenStream> DeriveComponent::impl_component(syntax::DeriveInput& ast,
                 _requiree: #ecs::component::ComponentId,
                 required_components: &mut #ecs::component::RequiredComponentsRegistrator,
             ) {
-                #required
+                #(#required)*
+                #(#extra)*
             }
             #on_add #on_insert #on_discard #on_remove #on_despawn
             fn clone_behavior() -> #ecs::component::ComponentCloneBehavior {
@@ -255,29 +238,18 @@ Result<TokenStream> DeriveComponent::impl_component(syntax::DeriveInput& ast,
             }
             #summary
         }
-        #rel #rt)",
-        {{"doc", std::move(doc)},
-         {"implgen", split.impl_generics},
-         {"ecs", ecs},
-         {"ident", ast.ident},
-         {"tygen", split.type_generics},
-         {"where", split.where_clause},
-         {"storage", storage_path(ecs, storage.value_or(default_storage))},
-         {"mutability", immutable || rel ? quote("#ecs::component::Immutable", {{"ecs", ecs}})
-                                         : quote("#ecs::component::Mutable", {{"ecs", ecs}})},
-         {"required", std::move(required)},
-         {"on_add", hook_function("on_add", add_hooks)},
-         {"on_insert", hook_function("on_insert", insert_hooks)},
-         {"on_discard", hook_function("on_discard", discard_hooks)},
-         {"on_remove", hook_function("on_remove", remove_hooks)},
-         {"on_despawn", hook_function("on_despawn", despawn_hooks)},
-         {"clone", clone_behavior_body(ecs, any_relationship, clone_behavior)},
-         {"mapent", std::move(mapent)},
-         {"option", FQOption{}},
-         {"accessor", accessor_body(ecs, ast.data, rel.has_value(), rt.has_value())},
-         {"summary", std::move(summary)},
-         {"rel", rel ? std::move(*rel) : TokenStream()},
-         {"rt", rt ? std::move(*rt) : TokenStream()}});
+        #rel #rt)">(std::move(doc), split.impl_generics, ecs, ast.ident, split.type_generics,
+                    split.where_clause, storage_path(ecs, storage.value_or(default_storage)),
+                    immutable || rel ? quote<"#ecs::component::Immutable">(ecs)
+                                     : quote<"#ecs::component::Mutable">(ecs),
+                    tokens::each(required, registration), std::move(extra_required_registrations),
+                    hook_function("on_add", add_hooks), hook_function("on_insert", insert_hooks),
+                    hook_function("on_discard", discard_hooks),
+                    hook_function("on_remove", remove_hooks),
+                    hook_function("on_despawn", despawn_hooks),
+                    clone_behavior_body(ecs, any_relationship, clone_behavior), std::move(mapent),
+                    FQOption{}, accessor_body(ecs, ast.data, rel.has_value(), rt.has_value()),
+                    std::move(summary), std::move(rel), std::move(rt));
 }
 
 }  // namespace velk_ecs_macro_logic

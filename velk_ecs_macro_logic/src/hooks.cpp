@@ -19,13 +19,12 @@ TokenStream HookAttributeKind::to_token_stream(const TokenStream& ecs) const {
                           // The call is evaluated anew each time the hook runs, and what it
                           // yields is called with the world and the context.
                           [&](const Call& call) {
-                              return quote(R"({
+                              return quote<R"({
                     fn _internal_hook(world: #ecs::world::DeferredWorld, ctx: #ecs::lifecycle::HookContext) {
                         (#call)(world, ctx)
                     }
                     _internal_hook
-                })",
-                                           {{"ecs", ecs}, {"call", call.expr}});
+                })">(ecs, call.expr);
                           },
                       },
                       value);
@@ -36,29 +35,21 @@ TokenStream hook_register_function_call(const TokenStream& ecs, TokenStream name
     if (hooks.empty()) {
         return {};
     }
-    TokenStream hook_value;
-    if (hooks.size() == 1) {
-        hook_value = hooks.front();
-    } else {
+    auto hook_value = [&](TokenStream& out) {
+        if (hooks.size() == 1) {
+            quote_into<"#hook">(out, hooks.front());
+            return;
+        }
         // Several hooks run one after another, each with its own reborrow of
         // the world and copy of the context.
-        TokenStream statements;
-        for (const TokenStream& hook : hooks) {
-            quote_into(statements, "(#hook)(world.reborrow(), context.clone());", {{"hook", hook}});
-        }
-        hook_value = quote(
+        quote_into<
             R"(|mut world: #ecs::world::DeferredWorld, context: #ecs::lifecycle::HookContext| {
-                #statements
-            })",
-            {{"ecs", ecs}, {"statements", std::move(statements)}});
-    }
-    return quote(R"(fn #name() -> #option<#ecs::lifecycle::ComponentHook> {
+                #((#hooks)(world.reborrow(), context.clone());)*
+            })">(out, ecs, hooks);
+    };
+    return quote<R"(fn #name() -> #option<#ecs::lifecycle::ComponentHook> {
                         #option::Some(#hook_value)
-                    })",
-                 {{"name", std::move(name)},
-                  {"option", velk_macro_utils::FQOption{}},
-                  {"ecs", ecs},
-                  {"hook_value", std::move(hook_value)}});
+                    })">(std::move(name), velk_macro_utils::FQOption{}, ecs, hook_value);
 }
 
 }  // namespace velk_ecs_macro_logic

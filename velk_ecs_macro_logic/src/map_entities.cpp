@@ -4,6 +4,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "support.hpp"
 #include "tokens/quote.hpp"
@@ -11,6 +12,7 @@
 namespace velk_ecs_macro_logic {
 
 using syntax::Field;
+using tokens::each;
 using tokens::Literal;
 using tokens::quote;
 using tokens::quote_into;
@@ -56,59 +58,56 @@ std::optional<TokenStream> struct_mapping(const syntax::DataStruct& data, const 
             relationship_tokens = tokens::to_token_stream(*selected->field);
         }
     }
-    TokenStream statements;
+    std::vector<TokenTree> members;
     for (std::size_t i = 0; i < data.fields.fields.size(); ++i) {
         const Field& field = data.fields.fields[i];
         if (marked_entities(field) ||
             (relationship_tokens &&
              detail::same_tokens(tokens::to_token_stream(field), *relationship_tokens))) {
-            quote_into(statements, "#this.#member.map_entities(mapper);",
-                       {{"this", this_}, {"member", member(field, i)}});
+            members.push_back(member(field, i));
         }
     }
-    if (statements.empty()) {
+    if (members.empty()) {
         return std::nullopt;
     }
-    return statements;
+    return quote<"#(#this.#members.map_entities(mapper);)*">(this_, std::move(members));
+}
+
+// One arm of the match: the variant's marked fields bound by name, each
+// mapped in place.
+void enum_arm(TokenStream& out, const syntax::Variant& variant) {
+    std::vector<TokenTree> members;
+    std::vector<Ident> bindings;
+    for (std::size_t i = 0; i < variant.fields.fields.size(); ++i) {
+        const Field& field = variant.fields.fields[i];
+        if (marked_entities(field)) {
+            members.push_back(member(field, i));
+            bindings.push_back(binding(field, i));
+        }
+    }
+    quote_into<R"(Self::#variant { #(#members: #bindings,)* .. } => {
+        #(#bindings.map_entities(mapper);)*
+    },)">(out, variant.ident, std::move(members), std::move(bindings));
 }
 
 std::optional<TokenStream> enum_mapping(const syntax::DataEnum& data, const Ident& this_) {
     if (data.variants.empty()) {
         return std::nullopt;
     }
-    TokenStream arms;
-    for (const syntax::Variant& variant : data.variants) {
-        TokenStream bindings;
-        TokenStream calls;
-        for (std::size_t i = 0; i < variant.fields.fields.size(); ++i) {
-            const Field& field = variant.fields.fields[i];
-            if (!marked_entities(field)) {
-                continue;
-            }
-            Ident name = binding(field, i);
-            quote_into(bindings, "#member: #binding,",
-                       {{"member", member(field, i)}, {"binding", name}});
-            quote_into(calls, "#binding.map_entities(mapper);", {{"binding", std::move(name)}});
-        }
-        quote_into(arms, "Self::#variant { #bindings .. } => { #calls },",
-                   {{"variant", variant.ident},
-                    {"bindings", std::move(bindings)},
-                    {"calls", std::move(calls)}});
-    }
-    return quote("match #this { #arms _ => {} }", {{"this", this_}, {"arms", std::move(arms)}});
+    return quote<"match #this { #(#arms)* _ => {} }">(this_, each(data.variants, enum_arm));
 }
 
 }  // namespace
 
 TokenStream MapEntitiesAttributeKind::to_token_stream(const TokenStream& ecs) const {
-    return std::visit(detail::Overloaded{
-                          [](const Path& path) { return path.expr.tokens; },
-                          [&](const Default&) {
-                              return quote("<Self as #ecs::entity::MapEntities>::map_entities",
-                                           {{"ecs", ecs}});
-                          },
-                      },
-                      value);
+    return std::visit(
+        detail::Overloaded{
+            [](const Path& path) { return path.expr.tokens; },
+            [&](const Default&) {
+                return quote<"<Self as #ecs::entity::MapEntities>::map_entities">(ecs);
+            },
+        },
+        value);
 }
 
 std::optional<TokenStream> map_entities(const syntax::Data& data, const TokenStream& ecs,
@@ -116,7 +115,7 @@ std::optional<TokenStream> map_entities(const syntax::Data& data, const TokenStr
                                         bool is_relationship_target,
                                         const std::optional<MapEntitiesAttributeKind>& kind) {
     if (kind) {
-        return quote("#map(#this, mapper)", {{"map", kind->to_token_stream(ecs)}, {"this", this_}});
+        return quote<"#map(#this, mapper)">(kind->to_token_stream(ecs), this_);
     }
     return std::visit(
         detail::Overloaded{

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "support.hpp"
 #include "tokens/quote.hpp"
@@ -16,7 +17,6 @@ using syntax::Field;
 using syntax::Fields;
 using tokens::Literal;
 using tokens::quote;
-using tokens::quote_into;
 using tokens::TokenTree;
 
 namespace {
@@ -49,22 +49,19 @@ Literal position(std::size_t index, Span span) {
     return Literal(tokens::Text(std::to_string(index)), span);
 }
 
-// `OTHER: ::core::default::Default::default(),` for every member but the
-// selected one; positions of a tuple struct carry their field type's span.
-TokenStream defaults(const Fields& fields, std::size_t selected) {
-    TokenStream out;
+// Every member but the selected one, which the constructors fill with
+// their defaults; positions of a tuple struct carry their field type's span.
+std::vector<TokenTree> other_members(const Fields& fields, std::size_t selected) {
+    std::vector<TokenTree> out;
     for (std::size_t i = 0; i < fields.fields.size(); ++i) {
         if (i == selected) {
             continue;
         }
         const Field& field = fields.fields[i];
-        TokenTree member =
-            field.ident
-                ? TokenTree(*field.ident)
-                : TokenTree(position(
-                      i, field.ty.tokens.empty() ? Span::call_site() : field.ty.tokens[0].span()));
-        quote_into(out, "#member: #default::default(),",
-                   {{"member", std::move(member)}, {"default", velk_macro_utils::FQDefault{}}});
+        out.push_back(field.ident ? TokenTree(*field.ident)
+                                  : TokenTree(position(i, field.ty.tokens.empty()
+                                                              ? Span::call_site()
+                                                              : field.ty.tokens[0].span())));
     }
     return out;
 }
@@ -95,7 +92,7 @@ Result<TokenStream> relationship_impl(const Relationship& attr, const syntax::De
                                       const TokenStream& ecs) {
     Selected selected = TRY(select_struct(ast, "Relationship"));
     syntax::SplitGenerics split = ast.generics.split_for_impl();
-    return quote(R"(
+    return quote<R"(
         impl #implgen #ecs::relationship::Relationship for #ident #tygen #where {
             type RelationshipTarget = #target;
             const ALLOW_SELF_REFERENTIAL: bool = #flag;
@@ -105,22 +102,17 @@ Result<TokenStream> relationship_impl(const Relationship& attr, const syntax::De
             }
             #[inline]
             fn from(entity: #ecs::entity::Entity) -> Self {
-                Self { #defaults #member: entity }
+                Self { #(#others: #default::default(),)* #member: entity }
             }
             #[inline]
             fn set_risky(&mut self, entity: #ecs::entity::Entity) {
                 self.#member = entity;
             }
-        })",
-                 {{"implgen", split.impl_generics},
-                  {"ecs", ecs},
-                  {"ident", ast.ident},
-                  {"tygen", split.type_generics},
-                  {"where", split.where_clause},
-                  {"target", attr.relationship_target},
-                  {"flag", flag(attr.allow_self_referential)},
-                  {"member", relationship_member(selected.field)},
-                  {"defaults", defaults(selected.data->fields, selected.field.index)}});
+        })">(split.impl_generics, ecs, ast.ident, split.type_generics, split.where_clause,
+             attr.relationship_target, flag(attr.allow_self_referential),
+             relationship_member(selected.field),
+             other_members(selected.data->fields, selected.field.index),
+             velk_macro_utils::FQDefault{});
 }
 
 Result<TokenStream> relationship_target_impl(const RelationshipTarget& attr,
@@ -137,7 +129,7 @@ Result<TokenStream> relationship_target_impl(const RelationshipTarget& attr,
             "mutating it, which could invalidate the correctness of relationships."));
     }
     syntax::SplitGenerics split = ast.generics.split_for_impl();
-    return quote(R"(
+    return quote<R"(
         impl #implgen #ecs::relationship::RelationshipTarget for #ident #tygen #where {
             const LINKED_SPAWN: bool = #flag;
             type Relationship = #relationship;
@@ -152,19 +144,12 @@ Result<TokenStream> relationship_target_impl(const RelationshipTarget& attr,
             }
             #[inline]
             fn from_collection_risky(collection: Self::Collection) -> Self {
-                Self { #defaults #member: collection }
+                Self { #(#others: #default::default(),)* #member: collection }
             }
-        })",
-                 {{"implgen", split.impl_generics},
-                  {"ecs", ecs},
-                  {"ident", ast.ident},
-                  {"tygen", split.type_generics},
-                  {"where", split.where_clause},
-                  {"flag", flag(attr.linked_spawn)},
-                  {"relationship", attr.relationship},
-                  {"collection", field.ty},
-                  {"member", relationship_member(selected.field)},
-                  {"defaults", defaults(selected.data->fields, selected.field.index)}});
+        })">(
+        split.impl_generics, ecs, ast.ident, split.type_generics, split.where_clause,
+        flag(attr.linked_spawn), attr.relationship, field.ty, relationship_member(selected.field),
+        other_members(selected.data->fields, selected.field.index), velk_macro_utils::FQDefault{});
 }
 
 }  // namespace

@@ -73,18 +73,16 @@ Result<Require> Require::parse(Cursor& input) {
     if (input.peek_punct('=')) {
         input.next();
         syntax::Expr value = TRY(syntax::Expr::parse(input));
-        func = tokens::quote("|| #value", {{"value", std::move(value.tokens)}});
+        func = tokens::quote<"|| #value">(std::move(value.tokens));
     } else if (input.peek_group(tokens::Delimiter::Brace)) {
         TokenStream content = TRY(input.parse_group_content(tokens::Delimiter::Brace));
-        func = tokens::quote("|| #path { #content }",
-                             {{"path", path}, {"content", std::move(content)}});
+        func = tokens::quote<"|| #path { #content }">(path, std::move(content));
     } else if (input.peek_group(tokens::Delimiter::Parenthesis)) {
         TokenStream content = TRY(input.parse_group_content(tokens::Delimiter::Parenthesis));
-        func = tokens::quote("|| #path ( #content )",
-                             {{"path", path}, {"content", std::move(content)}});
+        func = tokens::quote<"|| #path ( #content )">(path, std::move(content));
         constructor_call = !starts_upper(segments.back());
     } else if (names_variant) {
-        func = tokens::quote("|| #path", {{"path", path}});
+        func = tokens::quote<"|| #path">(path);
     }
     if (names_variant || constructor_call) {
         if (segments.size() < 2) {

@@ -233,7 +233,6 @@ class Printer {
     bool after_brace_ = false;
 };
 
-
 }  // namespace
 
 std::string pretty(const TokenStream& stream) {

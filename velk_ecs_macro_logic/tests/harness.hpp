@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "syntax/golden.hpp"
 #include "syntax/item.hpp"
 #include "tokens/token.hpp"
 #include "velk_ecs_macro_logic/component.hpp"
-#include "syntax/golden.hpp"
 
 namespace velk_ecs_macro_logic::testing {
 

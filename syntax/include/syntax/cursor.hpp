@@ -214,17 +214,32 @@ TokenStream tokens_between(const Cursor& begin, const Cursor& end);
 class RecursionGuard {
   public:
     static constexpr int kMaxNesting = 128;
-    static Result<RecursionGuard> enter(const Cursor& at);
+    // Inline, as every recursive rule enters one per call.
+    static Result<RecursionGuard> enter(const Cursor& at) {
+        if (depth >= kMaxNesting) {
+            return too_deep(at);
+        }
+        ++depth;
+        return RecursionGuard();
+    }
     RecursionGuard(RecursionGuard&& other) noexcept : active_(other.active_) {
         other.active_ = false;
     }
     RecursionGuard(const RecursionGuard&) = delete;
     RecursionGuard& operator=(const RecursionGuard&) = delete;
     RecursionGuard& operator=(RecursionGuard&&) = delete;
-    ~RecursionGuard();
+    ~RecursionGuard() {
+        if (active_) {
+            --depth;
+        }
+    }
 
   private:
     RecursionGuard() = default;
+    static Result<RecursionGuard> too_deep(const Cursor& at);
+
+    // The guards held on this thread.
+    static constinit thread_local int depth;
     bool active_ = true;
 };
 

@@ -10,10 +10,12 @@ namespace tokens {
 // message; the compiler reports it as `proc macro panicked` with this text.
 // Faults in the user's input are never fatal: they are syntax::Error values.
 class FatalError : public std::runtime_error {
-public:
+  public:
     explicit FatalError(const std::string& message) : std::runtime_error(message) {}
 };
 
-[[noreturn]] inline void fatal(const std::string& message) { throw FatalError(message); }
+[[noreturn]] inline void fatal(const std::string& message) {
+    throw FatalError(message);
+}
 
 }  // namespace tokens

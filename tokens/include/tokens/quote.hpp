@@ -100,6 +100,25 @@ auto each(Range& range, F fn) {
     return EachOf<T, F>{std::data(range), std::size(range), std::move(fn)};
 }
 
+// A stream that many templates interpolate (a crate path): whether all its
+// trees are plain (TokenTree::is_plain) is found once, when it is made, so
+// that each use of an all-plain one copies its bytes without looking at
+// each tree again. Interpolated as a borrowed stream.
+class SharedTokens {
+  public:
+    SharedTokens() = default;
+    explicit SharedTokens(TokenStream stream)
+        : stream_(std::move(stream)),
+          plain_(std::ranges::all_of(stream_, [](const TokenTree& t) { return t.is_plain(); })) {}
+
+    const TokenStream& stream() const { return stream_; }
+    bool plain() const { return plain_; }
+
+  private:
+    TokenStream stream_;
+    bool plain_ = true;
+};
+
 namespace quote_detail {
 
 // Appends a copy of `from`: its leaves and groups of leaves as their bytes,
@@ -159,11 +178,15 @@ class QuoteArg {
     // Streams: the kinds the filler splices itself.
     QuoteArg(const TokenStream& s) : kind_(Kind::Stream), value_(const_cast<TokenStream*>(&s)) {}
     QuoteArg(TokenStream&& s) : kind_(Kind::OwnedStream), value_(&s) {}
+    QuoteArg(const SharedTokens& s)
+        : kind_(s.plain() ? Kind::PlainStream : Kind::Stream),
+          value_(const_cast<TokenStream*>(&s.stream())) {}
 
     // Every other single value.
     template <class T>
         requires(quote_detail::Single<std::remove_reference_t<T>> &&
                  !std::is_same_v<std::remove_cvref_t<T>, TokenStream> &&
+                 !std::is_same_v<std::remove_cvref_t<T>, SharedTokens> &&
                  !std::is_same_v<std::remove_cvref_t<T>, QuoteArg>)
     QuoteArg(T&& value)
         : kind_(Kind::Write),
@@ -227,7 +250,8 @@ class QuoteArg {
     using Borrowed =
         std::conditional_t<std::is_lvalue_reference_v<T>, const std::remove_reference_t<T>,
                            std::remove_reference_t<T>>;
-    enum class Kind : std::uint8_t { Stream, OwnedStream, Write, Nothing };
+    // A PlainStream is a borrowed stream of plain trees only.
+    enum class Kind : std::uint8_t { Stream, PlainStream, OwnedStream, Write, Nothing };
     // Writes the value (element `index` of a sequence); `move` at its last use.
     using WriteFn = void (*)(void* value, TokenStream& out, std::size_t index, bool move);
 

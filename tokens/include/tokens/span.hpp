@@ -16,7 +16,7 @@ namespace tokens {
 // - A lexed span: made by the C++ lexer, carrying its own 1-based line and
 //   column (tests and lexed strings). On the wire it becomes the call site.
 class Span {
-public:
+  public:
     enum class Kind : std::uint8_t { CallSite, Bridge, Lexed };
 
     constexpr Span() = default;  // the call site
@@ -40,10 +40,9 @@ public:
     // "call_site", "bridge#N" or "LINE:COLUMN"; for tests and debugging.
     std::string debug_string() const;
 
-private:
+  private:
     constexpr Span(Kind kind, std::uint32_t a, std::uint32_t b)
-        : a_(a),
-          b_(static_cast<std::uint32_t>(kind) << 30 | (b < kMaxColumn ? b : kMaxColumn)) {}
+        : a_(a), b_(static_cast<std::uint32_t>(kind) << 30 | (b < kMaxColumn ? b : kMaxColumn)) {}
 
     // Eight bytes, since every token holds a span and a group three: the kind
     // sits in the top two bits of the second word, below it the column.

@@ -68,6 +68,8 @@ struct Literal {
 
     LiteralKind kind() const;
     std::string_view suffix() const;  // "" when there is none
+    // Both, read from the text at once.
+    std::pair<LiteralKind, std::string_view> kind_and_suffix() const;
     // The value of a string literal of any kind, escapes processed; false when
     // this is not a (raw) string literal.
     bool string_value(std::string& out) const;
@@ -116,6 +118,9 @@ class TokenStream {
     void push(Punct punct);
     void push(Literal literal);
     void push(Group group);
+    // Appends the group `Group(delimiter, content, span)`, built in place in
+    // the stream: the one way to add a group that moves its content once.
+    void push_group(Delimiter delimiter, TokenStream&& content, Span span = Span::call_site());
     // Appends every tree of `other`, moving them.
     void append(TokenStream&& other);
     void append(const TokenStream& other);
@@ -161,6 +166,10 @@ class TokenTree {
     TokenTree(Punct v) : v_(v) {}
     TokenTree(Literal v) : v_(std::move(v)) {}
     TokenTree(Group v) : v_(std::move(v)) {}
+    // A group built in place from its parts.
+    template <class... Args>
+    explicit TokenTree(std::in_place_type_t<Group>, Args&&... args)
+        : v_(std::in_place_type<Group>, std::forward<Args>(args)...) {}
 
     bool is_ident() const { return std::holds_alternative<Ident>(v_); }
     bool is_punct() const { return std::holds_alternative<Punct>(v_); }
@@ -270,13 +279,21 @@ inline void TokenStream::push(Group group) {
     room_for_one();
     trees_.emplace_back(std::move(group));
 }
+// Inline, since the stream being cleared is often empty already (moved from).
+inline void TokenStream::clear() {
+    if (!trees_.empty()) {
+        destroy_trees();
+    }
+}
+inline void TokenStream::push_group(Delimiter delimiter, TokenStream&& content, Span span) {
+    room_for_one();
+    trees_.emplace_back(std::in_place_type<Group>, delimiter, std::move(content), span);
+}
 
 // Anything that writes itself into a token stream (paths, types, ... of the
 // syntax library) models this; the quasi-quoter interpolates such values.
 template <class T>
-concept ToTokens = requires(const T& value, TokenStream& out) {
-    value.to_tokens(out);
-};
+concept ToTokens = requires(const T& value, TokenStream& out) { value.to_tokens(out); };
 
 template <ToTokens T>
 TokenStream to_token_stream(const T& value) {

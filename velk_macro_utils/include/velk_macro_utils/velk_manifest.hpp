@@ -79,7 +79,8 @@ class VelkManifest {
     class LookupRef {
       public:
         template <class F>
-        requires(!std::is_same_v<std::remove_cv_t<F>, LookupRef>) explicit LookupRef(F& f)
+            requires(!std::is_same_v<std::remove_cv_t<F>, LookupRef>)
+        explicit LookupRef(F& f)
             : object_(&f), call_([](void* object, const VelkManifest& manifest) {
                   (*static_cast<F*>(object))(manifest);
               }) {}

@@ -50,16 +50,16 @@ SceneParts scene_parts(Scene&& scene, const TokenStream& scene_path) {
         const TokenStream& scene_path;
 
         SceneParts operator()(Scene::Function&& f) const {
-            return {tokens::quote("#function()", {{"function", f.path}}), tokens::quote("()")};
+            return {tokens::quote<"#function()">(f.path), tokens::quote<"()">()};
         }
         SceneParts operator()(Scene::FunctionWithProps&& f) const {
-            return {tokens::quote("#function(props)", {{"function", f.function}}),
+            return {tokens::quote<"#function(props)">(f.function),
                     tokens::to_token_stream(f.props)};
         }
         SceneParts operator()(Scene::Asset&& a) const {
-            return {tokens::quote("#scene::CachedSceneAsset::from(#lit)",
-                                  {{"scene", scene_path}, {"lit", std::move(a.lit)}}),
-                    tokens::quote("()")};
+            return {
+                tokens::quote<"#scene::CachedSceneAsset::from(#lit)">(scene_path, std::move(a.lit)),
+                tokens::quote<"()">()};
         }
     };
     return std::visit(Visitor{scene_path}, std::move(scene.value));
@@ -82,10 +82,10 @@ TokenStream derive_scene_component(syntax::DeriveInput& item) {
 
     {
         const syntax::SplitGenerics split = item.generics.split_for_impl();
-        attrs->extra_required_registrations.push_back(tokens::quote(
-            "required_components.register_required("
-            "|| #scene::SceneComponentInfo::new::<#ident #tygen>(false));",
-            {{"scene", paths.scene}, {"ident", item.ident}, {"tygen", split.type_generics}}));
+        attrs->extra_required_registrations.push_back(
+            tokens::quote<"required_components.register_required("
+                          "|| #scene::SceneComponentInfo::new::<#ident #tygen>(false));">(
+                paths.scene, item.ident, split.type_generics));
     }
 
     Result<TokenStream> component =
@@ -98,7 +98,7 @@ TokenStream derive_scene_component(syntax::DeriveInput& item) {
     // where clause, and this implementation carries it too.
     TokenStream out = std::move(*component);
     const syntax::SplitGenerics split = item.generics.split_for_impl();
-    tokens::quote_into(out, R"(
+    tokens::quote_into<R"(
         impl #implgen #scene::SceneComponent for #ident #tygen #where {
             type Props = #props;
             fn scene(props: Self::Props) -> impl #scene::Scene {
@@ -109,16 +109,9 @@ TokenStream derive_scene_component(syntax::DeriveInput& item) {
                     #scene::template_value(#scene::SceneComponentInfo::new::<#ident #tygen>(true)),
                 )
             }
-        })",
-                       {{"implgen", split.impl_generics},
-                        {"scene", paths.scene},
-                        {"ident", item.ident},
-                        {"tygen", split.type_generics},
-                        {"where", split.where_clause},
-                        {"props", std::move(parts.props)},
-                        {"scene_expr", std::move(parts.expr)},
-                        {"ecs", paths.ecs},
-                        {"default", FQDefault{}}});
+        })">(out, split.impl_generics, paths.scene, item.ident, split.type_generics,
+             split.where_clause, std::move(parts.props), std::move(parts.expr), paths.ecs,
+             FQDefault{});
     return out;
 }
 

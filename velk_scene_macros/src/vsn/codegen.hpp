@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "syntax/error.hpp"
+#include "tokens/quote.hpp"
 #include "tokens/span.hpp"
 #include "tokens/token.hpp"
 #include "vsn/types.hpp"
@@ -82,12 +83,12 @@ struct VsnCodegenCtx {
     void validate_macro_uses_braces();
 
     // The two crate paths as tokens, rendered once per context.
-    const TokenStream& scene() const { return scene_tokens_; }
-    const TokenStream& ecs() const { return ecs_tokens_; }
+    const tokens::SharedTokens& scene() const { return scene_tokens_; }
+    const tokens::SharedTokens& ecs() const { return ecs_tokens_; }
 
   private:
-    TokenStream scene_tokens_;
-    TokenStream ecs_tokens_;
+    tokens::SharedTokens scene_tokens_;
+    tokens::SharedTokens ecs_tokens_;
 };
 
 // The tuple expression `("FILE", LINEusize, COLUMNusize)` of a call site.
@@ -178,7 +179,11 @@ TokenStream into_tokens(VsnListRoot&& root, VsnCodegenCtx& ctx);
 void into_tokens(Vsn&& vsn, VsnCodegenCtx& ctx, TokenStream& out);
 // Whether an entry is a scene of its own (a part of the entity's tuple)
 // rather than statements for the entity's scene function.
-bool is_scene_entry(const VsnEntry& entry);
+inline bool is_scene_entry(const VsnEntry& entry) {
+    return std::holds_alternative<VsnEntry::IncludeScene>(entry.v) ||
+           std::holds_alternative<VsnEntry::IncludeCachedScene>(entry.v) ||
+           std::holds_alternative<VsnEntry::RelatedSceneList>(entry.v);
+}
 // One entry: its statements, or its scene, appended to `out`.
 void into_tokens(VsnEntry&& entry, VsnCodegenCtx& ctx, TokenStream& out);
 

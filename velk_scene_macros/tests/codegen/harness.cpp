@@ -151,7 +151,6 @@ std::string pretty(const TokenStream& stream) {
     return text;
 }
 
-
 TestContext::TestContext()
     : scene(single_path(kScene)),
       ecs(single_path(kEcs)),

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "syntax/error.hpp"
+#include "syntax/golden.hpp"
 #include "tokens/token.hpp"
 #include "vsn/codegen.hpp"
-#include "syntax/golden.hpp"
 
 namespace vsn::testing {
 
@@ -65,8 +65,8 @@ class GoldenFile : public syntax::testing::GoldenFile {
   public:
     explicit GoldenFile(std::string name,
                         std::string_view dir = "velk_scene_macros/tests/codegen/golden")
-        : syntax::testing::GoldenFile(std::string(VELK_SOURCE_DIR) + "/" + std::string(dir) +
-                                      "/" + name + ".golden") {}
+        : syntax::testing::GoldenFile(std::string(VELK_SOURCE_DIR) + "/" + std::string(dir) + "/" +
+                                      name + ".golden") {}
 };
 
 }  // namespace vsn::testing

@@ -47,10 +47,9 @@ VsnCodegenCtx::VsnCodegenCtx(const Path& scene, const Path& ecs, TokenStream loc
       location(std::move(location_)),
       entity_refs(refs),
       hoisted(hoisted_),
-      source_text(std::move(source_text_)) {
-    scene_path.to_tokens(scene_tokens_);
-    ecs_path.to_tokens(ecs_tokens_);
-}
+      source_text(std::move(source_text_)),
+      scene_tokens_(tokens::to_token_stream(scene_path)),
+      ecs_tokens_(tokens::to_token_stream(ecs_path)) {}
 
 std::pair<std::string, std::size_t> VsnCodegenCtx::fixed_entity_ref(const Ident& ident) {
     std::string text = ident.written();
@@ -137,7 +136,7 @@ void push_comma(TokenStream& out) {
 NestedTupleWriter::NestedTupleWriter(TokenStream& out, std::size_t count)
     : out_(out), count_(count) {
     if (count_ == 0) {
-        out_.push(Group(Delimiter::Parenthesis, TokenStream()));
+        out_.push_group(Delimiter::Parenthesis, TokenStream());
     }
 }
 
@@ -147,7 +146,7 @@ TokenStream& NestedTupleWriter::level() {
 
 void NestedTupleWriter::close_flat() {
     if (flat_is_group_) {
-        level().push(Group(Delimiter::Parenthesis, std::move(flat_)));
+        level().push_group(Delimiter::Parenthesis, std::move(flat_));
         flat_ = TokenStream();
         flat_is_group_ = false;
     }
@@ -218,7 +217,7 @@ void NestedTupleWriter::finish() {
     while (!levels_.empty()) {
         TokenStream inner = std::move(levels_.back());
         levels_.pop_back();
-        level().push(Group(Delimiter::Parenthesis, std::move(inner)));
+        level().push_group(Delimiter::Parenthesis, std::move(inner));
     }
 }
 

@@ -45,12 +45,6 @@ void scene_function(TokenStream& out, const VsnCodegenCtx& ctx, TokenStream&& st
 
 }  // namespace
 
-bool is_scene_entry(const VsnEntry& entry) {
-    return std::holds_alternative<VsnEntry::IncludeScene>(entry.v) ||
-           std::holds_alternative<VsnEntry::IncludeCachedScene>(entry.v) ||
-           std::holds_alternative<VsnEntry::RelatedSceneList>(entry.v);
-}
-
 void into_tokens(VsnEntry&& entry, VsnCodegenCtx& ctx, TokenStream& out) {
     std::visit(
         Overloaded{

@@ -70,16 +70,20 @@ Result<TokenStream> to_tokens(const VsnValue& value, VsnCodegenCtx& ctx) {
 
 namespace {
 
-bool is_string_literal(const Lit& lit) {
-    if (!lit.token.is_literal()) {
-        return false;  // `true` / `false`
-    }
-    tokens::LiteralKind kind = lit.token.literal().kind();
-    return kind == tokens::LiteralKind::Str || kind == tokens::LiteralKind::RawStr;
-}
+// How a literal value is written: a string literal is converted with
+// `.into()`, another literal with a suffix is parenthesised first, anything
+// else (`true`, `1.5`) is written as it is.
+enum class LitForm { String, Suffixed, Plain };
 
-bool has_suffix(const Lit& lit) {
-    return lit.token.is_literal() && !lit.token.literal().suffix().empty();
+LitForm lit_form(const Lit& lit) {
+    if (!lit.token.is_literal()) {
+        return LitForm::Plain;  // `true` / `false`
+    }
+    const auto [kind, suffix] = lit.token.literal().kind_and_suffix();
+    if (kind == tokens::LiteralKind::Str || kind == tokens::LiteralKind::RawStr) {
+        return LitForm::String;
+    }
+    return suffix.empty() ? LitForm::Plain : LitForm::Suffixed;
 }
 
 }  // namespace
@@ -91,12 +95,16 @@ void to_tokens(const VsnValue& value, TokenStream& out) {
             [&](const VsnValue::Closure& c) { quote_into<"(#c).into()">(out, c.tokens); },
             [&](const VsnValue::IdentValue& i) { quote_into<"(#i).into()">(out, i.ident); },
             [&](const VsnValue::LitValue& l) {
-                if (is_string_literal(l.lit)) {
-                    quote_into<"#lit.into()">(out, l.lit);
-                } else if (has_suffix(l.lit)) {
-                    quote_into<"(#lit).into()">(out, l.lit);
-                } else {
-                    l.lit.to_tokens(out);
+                switch (lit_form(l.lit)) {
+                    case LitForm::String:
+                        quote_into<"#lit.into()">(out, l.lit);
+                        break;
+                    case LitForm::Suffixed:
+                        quote_into<"(#lit).into()">(out, l.lit);
+                        break;
+                    case LitForm::Plain:
+                        l.lit.to_tokens(out);
+                        break;
                 }
             },
             [&](const VsnValue::Type& t) { literal_free(t.type, out); },

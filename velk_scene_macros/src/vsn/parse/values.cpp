@@ -23,7 +23,7 @@ constexpr const char* kInvalidValue =
 Result<VsnValue> parse_keyword_block(Cursor& input) {
     TokenStream tokens;
     tokens.push(input.next());
-    tokens.push(Group(Delimiter::Brace, TRY(braced_tokens(input))));
+    tokens.push_group(Delimiter::Brace, TRY(braced_tokens(input)));
     return VsnValue{VsnValue::Expression{std::move(tokens)}};
 }
 
@@ -36,11 +36,11 @@ Result<VsnValue> parse_call(Cursor& input, const Path& path) {
         tokens.push(input.next());
     }
     if (input.peek_group(Delimiter::Parenthesis)) {
-        tokens.push(Group(Delimiter::Parenthesis, TRY(parenthesized_tokens(input))));
+        tokens.push_group(Delimiter::Parenthesis, TRY(parenthesized_tokens(input)));
     } else if (input.peek_group(Delimiter::Bracket)) {
-        tokens.push(Group(Delimiter::Bracket, TRY(bracketed_tokens(input))));
+        tokens.push_group(Delimiter::Bracket, TRY(bracketed_tokens(input)));
     } else if (input.peek_group(Delimiter::Brace)) {
-        tokens.push(Group(Delimiter::Brace, TRY(braced_tokens(input))));
+        tokens.push_group(Delimiter::Brace, TRY(braced_tokens(input)));
     } else {
         return std::unexpected(input.error("Unexpected input after function name"));
     }
