@@ -141,6 +141,25 @@ TEST(AutoNestTuple, LongListsNestAsABalancedTree) {
     }
 }
 
+// Up to 1,000 patches in a row share one block; a longer run gives each
+// entry's statements a block of their own, so that thousands of `let
+// __value` scopes do not nest inside one another.
+TEST(EntityCodegen, LongRunsOfPatchesBraceEachEntry) {
+    for (auto [entries, blocks] : {std::pair{1000u, 1u}, std::pair{1001u, 1001u}}) {
+        std::string call = "vsn! { ";
+        for (std::size_t i = 0; i < entries; ++i) {
+            call += "Size { w: 1 } ";
+        }
+        std::string out = spaced(expand(call + "}").tokens);
+        std::size_t found = 0;
+        for (std::size_t at = out.find("{ let __value"); at != std::string::npos;
+             at = out.find("{ let __value", at + 1)) {
+            ++found;
+        }
+        EXPECT_EQ(found, blocks) << entries << " entries";
+    }
+}
+
 // The body of a root expansion without preamble: the contents of its
 // `SCENE::SceneScope(..)` or `SCENE::SceneListScope(..)`.
 std::string body_of(const std::string& call) {

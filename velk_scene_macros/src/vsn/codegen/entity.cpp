@@ -104,6 +104,12 @@ void into_tokens(VsnEntry&& entry, VsnCodegenCtx& ctx, TokenStream& out) {
 // at the block's top level (a fetch and its field assignments, an insert).
 constexpr std::size_t kTreesPerStatement = 24;
 
+// Each fetch binds `__value` anew, and every `let` opens a scope inside the
+// one before it; rustc's debug info cannot take many thousands of those
+// nested in one block. A run of patches longer than this gives each entry's
+// statements a block of their own, so the scopes stand side by side.
+constexpr std::size_t kMaxUnbracedRun = 1000;
+
 void into_tokens(Vsn&& vsn, VsnCodegenCtx& ctx, TokenStream& out) {
     // The parts: every scene entry, and every run of patches between them.
     std::size_t part_count = 0;
@@ -120,6 +126,7 @@ void into_tokens(Vsn&& vsn, VsnCodegenCtx& ctx, TokenStream& out) {
     NestedTupleWriter parts(out, part_count);
     TokenStream pending;
     bool has_pending = false;
+    bool brace_each = false;
     auto flush = [&] {
         if (has_pending) {
             scene_function(parts.next(), ctx, std::move(pending));
@@ -142,9 +149,16 @@ void into_tokens(Vsn&& vsn, VsnCodegenCtx& ctx, TokenStream& out) {
             while (i + run < count && !is_scene_entry(vsn.entries[i + run])) {
                 ++run;
             }
-            pending.reserve(kTreesPerStatement * run);
+            brace_each = run > kMaxUnbracedRun;
+            pending.reserve(brace_each ? run : kTreesPerStatement * run);
         }
-        into_tokens(std::move(entry), ctx, pending);
+        if (brace_each) {
+            TokenStream block;
+            into_tokens(std::move(entry), ctx, block);
+            pending.push_group(tokens::Delimiter::Brace, std::move(block), Span::call_site());
+        } else {
+            into_tokens(std::move(entry), ctx, pending);
+        }
         has_pending = true;
     }
     flush();
