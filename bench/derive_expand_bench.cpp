@@ -247,33 +247,16 @@ void BM_Paired(benchmark::State& state) {
         floor += Clock::now() - expanded;
         expand += expanded - start;
     }
-    const double per_token =
-        1.0 / (static_cast<double>(state.iterations()) * static_cast<double>(c->input.tokens));
-    state.counters["expand_ns/token"] =
-        std::chrono::duration<double, std::nano>(expand).count() * per_token;
-    state.counters["floor_ns/token"] =
-        std::chrono::duration<double, std::nano>(floor).count() * per_token;
+    bench::set_paired_counters(state, expand, floor, c->input.tokens);
 }
 
-// The sizes, 100, 1,000 and 10,000 items, in microseconds.
-void sizes(benchmark::internal::Benchmark* b) {
-    b->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-}
-
-BENCHMARK(BM_Expand)->Apply(sizes)->ComputeStatistics("max", bench::largest);
-BENCHMARK(BM_WireFloor)->Apply(sizes)->ComputeStatistics("max", bench::largest);
-BENCHMARK(BM_Paired)->Apply(sizes);
+BENCHMARK(BM_Expand)->Apply(bench::sizes)->ComputeStatistics("max", bench::largest);
+BENCHMARK(BM_WireFloor)->Apply(bench::sizes)->ComputeStatistics("max", bench::largest);
+BENCHMARK(BM_Paired)->Apply(bench::sizes);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     bench::keep_heap_warm();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    bench::RatioReporter reporter("items");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return bench::run_ratio_benchmarks(argc, argv, "items");
 }

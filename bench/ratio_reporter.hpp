@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <map>
@@ -116,5 +117,31 @@ class RatioReporter : public benchmark::ConsoleReporter {
     Table paired_;
     Table separate_;
 };
+
+// The paired loop's two sums as nanoseconds per input token.
+inline void set_paired_counters(benchmark::State& state, std::chrono::nanoseconds expand,
+                                std::chrono::nanoseconds floor, std::size_t input_tokens) {
+    const double per_token =
+        1.0 / (static_cast<double>(state.iterations()) * static_cast<double>(input_tokens));
+    state.counters["expand_ns/token"] = static_cast<double>(expand.count()) * per_token;
+    state.counters["floor_ns/token"] = static_cast<double>(floor.count()) * per_token;
+}
+
+// The sizes every ratio benchmark runs, in microseconds.
+inline void sizes(benchmark::internal::Benchmark* b) {
+    b->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+}
+
+// The main function of a ratio benchmark whose sizes count `size_label`.
+inline int run_ratio_benchmarks(int argc, char** argv, const char* size_label) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    RatioReporter reporter(size_label);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
 
 }  // namespace bench
