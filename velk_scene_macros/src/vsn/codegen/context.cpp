@@ -118,7 +118,6 @@ TokenStream deprecation_warning(Span span, std::string_view name, std::string_vi
 }
 
 using tokens::Delimiter;
-using tokens::Group;
 
 namespace {
 
@@ -159,10 +158,10 @@ TokenStream& NestedTupleWriter::tree_slot(std::size_t k) {
     }
     if (level_sizes_[k] == kMax) {
         // A full tuple becomes one element of the level above.
-        Group full(Delimiter::Parenthesis, std::move(levels_[k]));
+        TokenStream full = std::move(levels_[k]);
         levels_[k] = TokenStream();
         level_sizes_[k] = 0;
-        tree_slot(k + 1).push(std::move(full));
+        tree_slot(k + 1).push_group(Delimiter::Parenthesis, std::move(full));
     }
     if (level_sizes_[k]++ > 0) {
         push_comma(levels_[k]);
@@ -206,7 +205,7 @@ void NestedTupleWriter::finish() {
             if (level_sizes_[k] == 1) {
                 into.append(std::move(levels_[k]));
             } else {
-                into.push(Group(Delimiter::Parenthesis, std::move(levels_[k])));
+                into.push_group(Delimiter::Parenthesis, std::move(levels_[k]));
             }
             levels_[k] = TokenStream();
             level_sizes_[k] = 0;

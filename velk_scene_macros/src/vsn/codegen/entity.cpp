@@ -153,9 +153,8 @@ void into_tokens(Vsn&& vsn, VsnCodegenCtx& ctx, TokenStream& out) {
             pending.reserve(brace_each ? run : kTreesPerStatement * run);
         }
         if (brace_each) {
-            TokenStream block;
-            into_tokens(std::move(entry), ctx, block);
-            pending.push_group(tokens::Delimiter::Brace, std::move(block), Span::call_site());
+            quote_into<"{ #entry }">(
+                pending, [&](TokenStream& o) { into_tokens(std::move(entry), ctx, o); });
         } else {
             into_tokens(std::move(entry), ctx, pending);
         }
