@@ -4,9 +4,12 @@
 // and scene-list inputs made of repeated entities.
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "tokens/lexer.hpp"
@@ -25,6 +28,20 @@ inline void keep_heap_warm() {
         mallopt(M_TRIM_THRESHOLD, 1 << 30);
         mallopt(M_MMAP_THRESHOLD, 1 << 30);
     }
+}
+
+// The crate being "compiled": a manifest that lists both libraries, in a
+// folder of this process (`name` tells the programs' folders apart).
+inline void use_temp_manifest(const std::string& name) {
+    static const std::filesystem::path dir = [&] {
+        std::filesystem::path d =
+            std::filesystem::temp_directory_path() / (name + "_" + std::to_string(getpid()));
+        std::filesystem::create_directories(d);
+        std::ofstream(d / "Cargo.toml") << "[package]\nname = \"game\"\n\n[dependencies]\n"
+                                           "velk_ecs = \"1\"\nvelk_scene = \"1\"\n";
+        return d;
+    }();
+    setenv("CARGO_MANIFEST_DIR", dir.c_str(), 1);
 }
 
 // The tokens of `entities` entities, entity(0) to entity(entities - 1), as the

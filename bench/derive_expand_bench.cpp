@@ -8,13 +8,10 @@
 // input token. The cost per input token should stay flat as the file grows.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -116,19 +113,6 @@ VelkRequest request_for(const Item& item) {
     return request;
 }
 
-// The crate being "compiled": a manifest that lists both libraries.
-void use_temp_manifest() {
-    static const std::filesystem::path dir = [] {
-        std::filesystem::path d = std::filesystem::temp_directory_path() /
-                                  ("derive_expand_bench_" + std::to_string(getpid()));
-        std::filesystem::create_directories(d);
-        std::ofstream(d / "Cargo.toml") << "[package]\nname = \"game\"\n\n[dependencies]\n"
-                                           "velk_ecs = \"1\"\nvelk_scene = \"1\"\n";
-        return d;
-    }();
-    setenv("CARGO_MANIFEST_DIR", dir.c_str(), 1);
-}
-
 // Every item of the file derived once; the output records counted. Not
 // inlined, so that callgrind can count it on its own
 // (bench/instruction_ratio.sh). An error message when a derive fails.
@@ -151,7 +135,7 @@ void use_temp_manifest() {
 }
 
 void BM_Expand(benchmark::State& state) {
-    use_temp_manifest();
+    bench::use_temp_manifest("derive_expand_bench");
     const Input input = item_file(static_cast<int>(state.range(0)));
     std::size_t output_records = 0;
     // One pass before the timed ones, as a compiler has run others before
@@ -195,7 +179,7 @@ struct FloorCase {
 }
 
 std::optional<FloorCase> floor_case(benchmark::State& state) {
-    use_temp_manifest();
+    bench::use_temp_manifest("derive_expand_bench");
     std::optional<FloorCase> c(FloorCase{item_file(static_cast<int>(state.range(0))), {}});
     c->outputs.reserve(c->input.items.size());
     for (const Item& item : c->input.items) {

@@ -6,14 +6,11 @@
 // input token should stay flat as the input grows.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -59,21 +56,8 @@ VelkRequest request_for(const Input& input) {
     return request;
 }
 
-// The crate being "compiled": a manifest that lists both libraries.
-void use_temp_manifest() {
-    static const std::filesystem::path dir = [] {
-        std::filesystem::path d = std::filesystem::temp_directory_path() /
-                                  ("vsn_expand_bench_" + std::to_string(getpid()));
-        std::filesystem::create_directories(d);
-        std::ofstream(d / "Cargo.toml") << "[package]\nname = \"game\"\n\n[dependencies]\n"
-                                           "velk_ecs = \"1\"\nvelk_scene = \"1\"\n";
-        return d;
-    }();
-    setenv("CARGO_MANIFEST_DIR", dir.c_str(), 1);
-}
-
 void BM_Expand(benchmark::State& state) {
-    use_temp_manifest();
+    bench::use_temp_manifest("vsn_expand_bench");
     const Input input = scene_list(static_cast<int>(state.range(0)));
     const VelkRequest request = request_for(input);
     std::size_t output_records = 0;
@@ -118,7 +102,7 @@ struct FloorCase {
 };
 
 std::optional<FloorCase> floor_case(benchmark::State& state) {
-    use_temp_manifest();
+    bench::use_temp_manifest("vsn_expand_bench");
     std::optional<FloorCase> c(FloorCase{scene_list(static_cast<int>(state.range(0))), {}});
     const VelkRequest request = request_for(c->input);
     VelkResponse response = velk_expand(VELK_MACRO_VSN_LIST, &request);
